@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+// What an engine backend does for the engine: a screen to draw on, input, sound and pictures.
+// Coordinates given to the draw calls are screen pixels with the origin at the top left.
+using TextureId = int;   // 0 means "none"
+using ClipId = int;      // 0 means "none"
+using ChannelId = int;   // -1 means "none"
+
+struct PointerEvent {
+    enum class Kind { Down, Up, Move } kind = Kind::Down;
+    Vec2 position;       // screen pixels, origin top left
+};
+
+struct InputEvents {
+    std::vector<PointerEvent> pointer;
+    std::string textInput;      // UTF-8 typed this frame
+    bool backspace = false;
+    bool enter = false;
+    bool escape = false;        // the window's back/close action for dialogs
+    bool quitRequested = false;
+    bool focusLost = false;     // window minimised or hidden: the background hook
+    bool focusGained = false;
+};
+
+struct TextStyle {
+    int fontSize = 24;
+    Color color = Color::black();
+    bool bold = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // False for the headless backend: the engine then skips drawing altogether.
+    virtual bool draws() const = 0;
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+    // The part of the screen clear of notches, in pixels from the bottom left (as the game expects).
+    virtual Rect safeArea() const { return Rect(0, 0, float(screenWidth()), float(screenHeight())); }
+
+    virtual void pollInput(InputEvents& out) = 0;
+    virtual void startTextInput() {}
+    virtual void stopTextInput() {}
+
+    // Pictures. Paths are absolute. An SVG is rasterised at the given pixel size.
+    virtual TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) = 0;
+    // A texture holding one line of text; released with releaseTexture.
+    virtual TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) = 0;
+    virtual int measureText(const std::string& utf8, int fontSize, bool bold) = 0;
+    virtual void releaseTexture(TextureId id) = 0;
+
+    virtual void beginFrame() = 0;
+    virtual void setViewport(const Rect& pixels) = 0;       // clip for the following draws
+    virtual void clear(Color color) = 0;                     // fills the current viewport
+    virtual void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY,
+                             Color tint) = 0;
+    virtual void fillRect(const Rect& dst, Color color) = 0;
+    virtual void drawCircle(Vec2 center, float radius, Color color) = 0;
+    virtual void endFrame() = 0;                             // present
+    // Writes the last presented frame as PNG; false when it could not.
+    virtual bool savePng(const std::string& path) = 0;
+
+    // Sound. A clip is loaded once; channels are the backend's mixing voices.
+    virtual ClipId loadClip(const std::string& path) = 0;
+    virtual ChannelId playClip(ClipId clip, float volume, bool loop) = 0;
+    virtual void setChannelVolume(ChannelId channel, float volume) = 0;
+    virtual void stopChannel(ChannelId channel) = 0;
+    virtual void playOneShot(ClipId clip, float volume) = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/DeviceClock.h"
+#include "platform/DialogService.h"
+#include "platform/Random.h"
+#include "platform/SavedSettings.h"
+#include "platform/SystemInfo.h"
+
+// The platform services one run of the game uses. Owned by the app (or the driver);
+// the game reaches it through the engine.
+struct Platform {
+    SavedSettings* settings = nullptr;
+    DialogService* dialogs = nullptr;
+    DeviceClock* clock = nullptr;
+    Random* random = nullptr;
+    SystemInfo system;
+    std::string dataDir;           // the app's persistent data folder, ending without '/'
+    std::string serverRoot;        // root address of the notice server, ending in '/'
+    std::function<void()> quit;    // ends the app after the current frame
+};

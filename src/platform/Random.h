@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+// Every random draw of the game, from one seeded generator so that runs can be repeated.
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) : engine(seed) {}
+    void seed(uint64_t s) { engine.seed(s); }
+    // Uniform float with both ends possible.
+    float range(float minInclusive, float maxInclusive) {
+        double u = double(engine()) / double(std::mt19937_64::max());
+        return float(double(minInclusive) + (double(maxInclusive) - double(minInclusive)) * u);
+    }
+    // Uniform whole number; the upper bound is excluded.
+    int range(int minInclusive, int maxExclusive) {
+        if (maxExclusive <= minInclusive) return minInclusive;
+        uint64_t span = uint64_t(int64_t(maxExclusive) - minInclusive);
+        return int(int64_t(minInclusive) + int64_t(engine() % span));
+    }
+
+private:
+    std::mt19937_64 engine;
+};
