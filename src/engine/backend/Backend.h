@@ -50,20 +50,24 @@ public:
 
     // Pictures. Paths are absolute. An SVG is rasterised at the given pixel size.
     virtual TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) = 0;
-    // A texture holding one line of text; released with releaseTexture.
+    // A texture holding one line of text (no wrapping); released with releaseTexture.
+    // Empty text gives 0 and width 0, with height still set to the font's line height.
     virtual TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) = 0;
     virtual int measureText(const std::string& utf8, int fontSize, bool bold) = 0;
     virtual void releaseTexture(TextureId id) = 0;
 
     virtual void beginFrame() = 0;
-    virtual void setViewport(const Rect& pixels) = 0;       // clip for the following draws
+    // Clips the following draws; their coordinates stay absolute screen pixels.
+    virtual void setViewport(const Rect& pixels) = 0;
     virtual void clear(Color color) = 0;                     // fills the current viewport
+    // angleDeg turns clockwise on screen about the centre of dst; tint multiplies colour and alpha.
     virtual void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY,
                              Color tint) = 0;
     virtual void fillRect(const Rect& dst, Color color) = 0;
     virtual void drawCircle(Vec2 center, float radius, Color color) = 0;
     virtual void endFrame() = 0;                             // present
-    // Writes the last presented frame as PNG; false when it could not.
+    // Writes the frame drawn so far as PNG; false when it could not. Call it after the frame's
+    // drawing and before endFrame: once presented, a back buffer's contents are undefined.
     virtual bool savePng(const std::string& path) = 0;
 
     // Sound. A clip is loaded once; channels are the backend's mixing voices.

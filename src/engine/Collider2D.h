@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+// A box for the 2D point query, centred on its object plus an offset, scaled with it.
+class Collider2D : public Behaviour<Collider2D> {
+public:
+    Vec2 size{1, 1};
+    Vec2 offset{0, 0};
+    bool overlapsPoint(Vec2 world) const;
+};
+
+class Physics2D {
+public:
+    // The collider under a world point on a shown object, or none.
+    static Collider2D* overlapPoint(Vec2 world);
+};

@@ -1,0 +1,360 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Debug.h"
+#include "engine/Overlay.h"
+#include "engine/Renderer.h"
+#include "engine/SceneObject.h"
+#include "engine/backend/Backend.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiInputField.h"
+#include "platform/Platform.h"
+
+namespace {
+Engine* currentEngine = nullptr;
+}
+
+Engine::Engine(Backend& backend, Platform& platform)
+    : backendRef(&backend), platformRef(&platform), previous(currentEngine) {
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    currentEngine = this;
+    tearingDown = true;
+    for (auto& o : objects)
+        if (!o->transform.parent() && !o->isDestroyed()) pendingDestroys.push_back(o.get());
+    flushDestroys();
+    scheduler.clear();
+    currentEngine = previous;
+}
+
+Engine* Engine::current() { return currentEngine; }
+Engine& Engine::get() { return *currentEngine; }
+
+int Engine::screenWidth() const { return backendRef->screenWidth(); }
+int Engine::screenHeight() const { return backendRef->screenHeight(); }
+bool Engine::drawing() const { return backendRef->draws(); }
+
+int Engine::sortingLayerIndex(const std::string& name) const {
+    for (size_t i = 0; i < sortingLayers.size(); ++i)
+        if (sortingLayers[i] == name) return int(i);
+    return 0;
+}
+
+SceneObject* Engine::createObject(const std::string& name, SceneObject* parent) {
+    objects.push_back(std::make_unique<SceneObject>(*this, name, nextSerial++));
+    SceneObject* o = objects.back().get();
+    if (parent) o->transform.setParent(parent, false);
+    return o;
+}
+
+SceneObject* Engine::findObject(const std::string& name) const {
+    for (auto& o : objects)
+        if (!o->isDestroyed() && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+void Engine::registerComponent(Component* c) {
+    components.push_back(c);
+    if (!building && c->object().activeInHierarchy()) awakeComponent(c);
+}
+
+void Engine::awakeComponent(Component* c) {
+    if (c->awoken || c->removed) return;
+    c->awoken = true;
+    c->awake();
+}
+
+void Engine::awakeTree(SceneObject* o) {
+    if (building || !o->activeInHierarchy()) return;
+    for (size_t i = 0; i < o->components.size(); ++i) awakeComponent(o->components[i].get());
+    for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) awakeTree(child);
+}
+
+SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
+    SceneObject* copy = createObject(original.name, parent);
+    copy->transform.localPosition = original.transform.localPosition;
+    copy->transform.localEulerAngles = original.transform.localEulerAngles;
+    copy->transform.localScale = original.transform.localScale;
+    copy->active = original.active;
+    for (auto& c : original.components) copy->attach(c->clone());
+    for (SceneObject* child : original.transform.children()) copyTree(*child, copy);
+    return copy;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
+    bool wasBuilding = building;
+    building = true;   // wake the copy only once it is whole
+    SceneObject* copy = copyTree(original, nullptr);
+    building = wasBuilding;
+    copy->active = true;
+    if (parent) copy->transform.setParent(parent, false);
+    copy->transform.setPosition(position);
+    copy->transform.localEulerAngles = eulerAngles;
+    awakeTree(copy);
+    return copy;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    bool wasBuilding = building;
+    building = true;
+    SceneObject* copy = copyTree(original, parent);
+    building = wasBuilding;
+    copy->active = true;
+    awakeTree(copy);
+    return copy;
+}
+
+void Engine::destroy(SceneObject* object) {
+    if (!object || object->isDestroyed()) return;
+    if (std::find(pendingDestroys.begin(), pendingDestroys.end(), object) == pendingDestroys.end())
+        pendingDestroys.push_back(object);
+}
+
+void Engine::destroyNow(SceneObject* o) {
+    if (o->destroyed) return;
+    for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) destroyNow(child);
+    o->destroyed = true;
+    for (auto& c : o->components) {
+        if (c->awoken) c->onDestroy();
+        c->removed = true;
+    }
+    o->life.reset();
+    if (o->transform.parent()) o->transform.setParent(nullptr, false);
+}
+
+void Engine::flushDestroys() {
+    if (pendingDestroys.empty()) return;
+    while (!pendingDestroys.empty()) {
+        std::vector<SceneObject*> batch;
+        batch.swap(pendingDestroys);
+        for (SceneObject* o : batch) destroyNow(o);
+    }
+    components.erase(std::remove_if(components.begin(), components.end(), [](Component* c) { return c->removed; }),
+                     components.end());
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->destroyed; }),
+                  objects.end());
+}
+
+void Engine::loadSceneNow(const std::string& name) { switchScene(name); }
+
+void Engine::switchScene(const std::string& name) {
+    sceneManager.pending.clear();
+    auto it = sceneManager.builders.find(name);
+    if (it == sceneManager.builders.end()) {
+        Debug::logError("no scene named " + name);
+        return;
+    }
+    for (auto& o : objects)
+        if (!o->transform.parent() && !o->keepAcrossScenes && !o->isDestroyed()) pendingDestroys.push_back(o.get());
+    flushDestroys();
+    size_t first = components.size();
+    building = true;
+    it->second(*this);
+    building = false;
+    sceneManager.current = name;
+    // Every creation hook of the scene runs before any start hook.
+    for (size_t i = first; i < components.size(); ++i)
+        if (components[i]->object().activeInHierarchy()) awakeComponent(components[i]);
+    if (sceneManager.onLoaded) sceneManager.onLoaded(name);
+}
+
+TaskHandle Engine::startTask(Component& owner, Task task) {
+    return scheduler.start(std::move(task), owner.object().lifeToken(), gameTime, frames);
+}
+
+void Engine::applicationPause(bool paused) {
+    snapshot = components;
+    for (Component* c : snapshot)
+        if (!c->removed && c->awoken && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+}
+
+void Engine::runStarts() {
+    // Components made by a start hook also start in this frame.
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c->removed || c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
+        c->started = true;
+        c->start();
+    }
+}
+
+void Engine::runUpdates() {
+    snapshot = components;
+    for (Component* c : snapshot)
+        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->update();
+}
+
+void Engine::runGui() {
+    guiPass.screenWidth = screenWidth();
+    guiPass.screenHeight = screenHeight();
+    guiPass.begin(inputState.releasedThisFrame, inputState.position);
+    snapshot = components;
+    for (Component* c : snapshot)
+        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->onGui();
+    if (!drawing()) return;
+    backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
+    guiPass.paint(*backendRef);
+    for (Overlay* o : overlays) o->draw(*backendRef);
+}
+
+namespace {
+void drawUiTree(Backend& backend, SceneObject* o) {
+    if (!o->activeSelf()) return;
+    if (auto* rt = o->getComponent<RectTransform>()) {
+        float alpha = rt->effectiveAlpha();
+        if (alpha > 0) {
+            Rect r = rt->screenRect();
+            for (auto& c : o->allComponents())
+                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, alpha, rt->scaleFactor());
+        }
+    }
+    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child);
+}
+
+std::vector<Canvas*> sortedCanvases(const Engine& e) {
+    std::vector<Canvas*> canvases = e.findAll<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+}  // namespace
+
+void Engine::render() {
+    std::vector<Camera*> cameras = findAll<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::vector<Renderer*> renderers;
+    for (Component* c : components)
+        if (auto* r = dynamic_cast<Renderer*>(c); r && !r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
+    std::stable_sort(renderers.begin(), renderers.end(), [this](Renderer* a, Renderer* b) {
+        int la = sortingLayerIndex(a->sortingLayerName), lb = sortingLayerIndex(b->sortingLayerName);
+        if (la != lb) return la < lb;
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (Camera* cam : cameras) {
+        if (!cam->enabled) continue;
+        Rect px = cam->pixelRect();
+        backendRef->setViewport(px);
+        if (cam->clearToColor) backendRef->clear(cam->backgroundColor);
+        if (!cam->drawsObjects) continue;
+        RenderView view{*backendRef, *cam, px, px.height / (2.0f * cam->orthographicSize)};
+        for (Renderer* r : renderers) r->draw(view);
+    }
+    backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
+    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(*backendRef, &canvas->object());
+}
+
+Vec2 RenderView::worldToScreen(Vec3 world) const { return camera.worldToScreen(world); }
+
+namespace {
+bool hitTree(SceneObject* o, Vec2 p, UiButton*& button, UiInputField*& field) {
+    if (!o->activeSelf()) return false;
+    const auto& kids = o->transform.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (hitTree(*it, p, button, field)) return true;
+    auto* rt = o->getComponent<RectTransform>();
+    if (!rt || o->getComponent<Canvas>() || !rt->screenRect().contains(p)) return false;
+    if (auto* b = o->getComponent<UiButton>(); b && b->enabled && b->interactable) {
+        button = b;
+        return true;
+    }
+    if (auto* f = o->getComponent<UiInputField>(); f && f->enabled) {
+        field = f;
+        return true;
+    }
+    for (auto& c : o->allComponents())
+        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget) return true;
+    return false;
+}
+}  // namespace
+
+bool Engine::uiClick(Vec2 position) {
+    std::vector<Canvas*> canvases = sortedCanvases(*this);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        UiButton* button = nullptr;
+        UiInputField* field = nullptr;
+        if (!hitTree(&(*it)->object(), position, button, field)) continue;
+        for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == field);
+        if (field) backendRef->startTextInput();
+        else backendRef->stopTextInput();
+        if (button) button->press();
+        return true;
+    }
+    return false;
+}
+
+void Engine::deliverPointer(const PointerEvent& event) {
+    for (Overlay* o : overlays)
+        if (o->handlePointer(event, screenWidth(), screenHeight())) return;
+    inputState.position = event.position;
+    if (event.kind == PointerEvent::Kind::Down) {
+        inputState.held = true;
+        inputState.pressedThisFrame = true;
+    } else if (event.kind == PointerEvent::Kind::Up) {
+        inputState.held = false;
+        inputState.releasedThisFrame = true;
+        uiClick(event.position);
+    }
+}
+
+void Engine::deliverEscape() {
+    for (Overlay* o : overlays)
+        if (o->handleEscape()) return;
+}
+
+void Engine::pollInput() {
+    InputEvents events;
+    backendRef->pollInput(events);
+    for (const PointerEvent& p : events.pointer) deliverPointer(p);
+    if (!events.textInput.empty() || events.backspace || events.enter) {
+        for (UiInputField* f : findAll<UiInputField>()) {
+            if (!f->focused) continue;
+            if (!events.textInput.empty()) f->insert(events.textInput);
+            if (events.backspace) f->backspace();
+            if (events.enter) f->insert("\n");
+        }
+    }
+    if (events.escape) deliverEscape();
+    if (events.focusLost) applicationPause(true);
+    if (events.focusGained) applicationPause(false);
+    if (events.quitRequested && platformRef->quit) platformRef->quit();
+}
+
+void Engine::frame(double deltaSeconds) {
+    currentEngine = this;
+    ++frames;
+    frameDelta = float(deltaSeconds);
+    gameTime += deltaSeconds;
+    inputState.beginFrame();
+    pollInput();
+    runStarts();
+    runUpdates();
+    scheduler.resumeTimed(gameTime, frames);
+    tweenRunner.update(frameDelta);
+    bool draw = drawing();
+    if (draw) {
+        backendRef->beginFrame();
+        render();
+    }
+    runGui();
+    scheduler.resumeEndOfFrame(frames);
+    if (draw) backendRef->endFrame();
+    flushDestroys();
+    if (!sceneManager.pending.empty()) switchScene(sceneManager.pending);
+}
+
+void SceneManager::load(const std::string& name) {
+    if (Engine* e = Engine::current()) e->scenes().pending = name;
+}
+
+void SceneManager::reloadCurrent() {
+    if (Engine* e = Engine::current()) e->scenes().pending = e->scenes().current;
+}
+
+std::string SceneManager::currentName() { return Engine::current() ? Engine::current()->scenes().current : std::string(); }

@@ -1,0 +1,133 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "engine/backend/Backend.h"
+#include "engine/Task.h"
+#include "engine/Tween.h"
+
+class Component;
+class Overlay;
+class SceneObject;
+struct Platform;
+
+// The world of one run of the game: scene objects, their components and the frame loop.
+class Engine {
+public:
+    Engine(Backend& backend, Platform& platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the static helpers (Time, SceneManager::load, Instance accessors) use.
+    static Engine* current();
+    static Engine& get();
+
+    SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
+    // A deep copy of a template, shown, at a world position and rotation.
+    SceneObject* instantiate(const SceneObject& original, Vec3 position, Vec3 eulerAngles, SceneObject* parent = nullptr);
+    // A deep copy attached to a parent, keeping the copy's local placement.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent);
+    // Takes effect at the end of the frame.
+    void destroy(SceneObject* object);
+
+    // First component of type T on a shown object, in creation order.
+    template <class T>
+    T* find() const {
+        for (auto& o : objects)
+            if (!o->isDestroyed() && o->activeInHierarchy())
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAll() const {
+        std::vector<T*> out;
+        for (auto& o : objects)
+            if (!o->isDestroyed() && o->activeInHierarchy())
+                for (T* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    SceneObject* findObject(const std::string& name) const;
+    const std::vector<std::unique_ptr<SceneObject>>& allObjects() const { return objects; }
+
+    // One frame with the given frame time in seconds.
+    void frame(double deltaSeconds);
+    // Builds a scene now (the launch); later switches go through SceneManager::load.
+    void loadSceneNow(const std::string& name);
+    void applicationPause(bool paused);
+
+    TaskHandle startTask(Component& owner, Task task);
+    void stopTask(TaskHandle handle) { scheduler.stop(handle); }
+
+    Backend& backend() const { return *backendRef; }
+    Platform& platform() const { return *platformRef; }
+    SceneManager& scenes() { return sceneManager; }
+    TaskScheduler& tasks() { return scheduler; }
+    TweenRunner& tweens() { return tweenRunner; }
+    Input& input() { return inputState; }
+    Gui& gui() { return guiPass; }
+    void addOverlay(Overlay* overlay) { overlays.push_back(overlay); }
+
+    // Sorting layers in drawing order; unknown names draw with the first.
+    void setSortingLayers(std::vector<std::string> names) { sortingLayers = std::move(names); }
+    int sortingLayerIndex(const std::string& name) const;
+
+    int screenWidth() const;
+    int screenHeight() const;
+
+    double time() const { return gameTime; }
+    float deltaTime() const { return frameDelta; }
+    uint64_t frameCount() const { return frames; }
+    int targetFrameRate = 60;
+    bool vSync = false;
+
+    // Set by the app to see what a frame costs: false skips drawing (the headless backend).
+    bool drawing() const;
+    // Runs the pointer events of a frame through overlays and the UI (the run loop feeds it).
+    void deliverPointer(const PointerEvent& event);
+    void deliverEscape();
+
+private:
+    friend class SceneObject;
+    void registerComponent(Component* c);
+    void awakeComponent(Component* c);
+    void awakeTree(SceneObject* o);
+    SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
+    void runStarts();
+    void runUpdates();
+    void runGui();
+    void render();
+    void destroyNow(SceneObject* o);
+    void flushDestroys();
+    void switchScene(const std::string& name);
+    void pollInput();
+    bool uiClick(Vec2 position);
+
+    Backend* backendRef;
+    Platform* platformRef;
+    Engine* previous;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<Component*> components;
+    std::vector<Component*> snapshot;
+    std::vector<SceneObject*> pendingDestroys;
+    std::vector<Overlay*> overlays;
+    std::vector<std::string> sortingLayers{"Default"};
+    SceneManager sceneManager;
+    TaskScheduler scheduler;
+    TweenRunner tweenRunner;
+    Input inputState;
+    Gui guiPass;
+    double gameTime = 0;
+    float frameDelta = 0;
+    uint64_t frames = 0;
+    uint64_t nextSerial = 1;
+    bool building = false;
+    bool tearingDown = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/backend/Backend.h"
+
+// Something drawn above everything and served input first, such as the modal dialogs.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    // True when the overlay took the event (the scene then does not see it).
+    virtual bool handlePointer(const PointerEvent& event, int screenWidth, int screenHeight) = 0;
+    virtual bool handleEscape() = 0;
+    virtual void draw(Backend& backend) = 0;
+};

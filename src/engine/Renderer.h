@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class Backend;
+class Camera;
+
+// What a renderer needs to draw itself through one camera.
+struct RenderView {
+    Backend& backend;
+    const Camera& camera;
+    Rect pixels;          // the camera's viewport, screen pixels from the top left
+    float pixelsPerUnit;
+    Vec2 worldToScreen(Vec3 world) const;
+};
+
+// Anything drawn in world space, ordered by sorting layer and order.
+class Renderer : public Component {
+public:
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+    virtual void draw(const RenderView& view) = 0;
+};

@@ -1,0 +1,79 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+class Component;
+class Engine;
+
+// A named thing in the scene: a transform, components, shown or hidden.
+class SceneObject {
+public:
+    SceneObject(Engine& engine, std::string name, uint64_t serial);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    Transform transform{*this};
+    // Survives scene switches (with its children).
+    bool keepAcrossScenes = false;
+
+    bool activeSelf() const { return active; }
+    bool activeInHierarchy() const;
+    void setActive(bool value);
+    bool isDestroyed() const { return destroyed; }
+
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then its children depth first; hidden children included.
+    template <class T>
+    T* getComponentInChildren() const {
+        if (T* t = getComponent<T>()) return t;
+        for (SceneObject* child : transform.children())
+            if (T* t = child->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    SceneObject* findChild(const std::string& childName) const;
+    const std::vector<std::unique_ptr<Component>>& allComponents() const { return components; }
+
+    std::weak_ptr<void> lifeToken() const { return life; }
+    Ref<SceneObject> ref() { return Ref<SceneObject>(this, life); }
+    Engine& engine() const { return *owner; }
+    uint64_t serial() const { return serialNo; }
+
+private:
+    friend class Engine;
+    void attach(std::unique_ptr<Component> c);
+
+    Engine* owner;
+    uint64_t serialNo;
+    bool active = true;
+    bool destroyed = false;
+    std::shared_ptr<int> life = std::make_shared<int>(0);
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+template <class T>
+Ref<T> makeRef(T* component);

@@ -1,0 +1,39 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
+
+namespace {
+// Rectangle with y up (origin bottom left), as the anchors are.
+Rect rectUp(const RectTransform& rt) {
+    Rect screen(0, 0, float(rt.engine().screenWidth()), float(rt.engine().screenHeight()));
+    if (rt.object().getComponent<Canvas>()) return screen;
+    SceneObject* parent = rt.object().transform.parent();
+    RectTransform* prt = parent ? parent->getComponent<RectTransform>() : nullptr;
+    Rect p = prt ? rectUp(*prt) : screen;
+    float s = rt.scaleFactor();
+    float minX = p.x + rt.anchorMin.x * p.width + rt.offsetMin.x * s;
+    float minY = p.y + rt.anchorMin.y * p.height + rt.offsetMin.y * s;
+    float maxX = p.x + rt.anchorMax.x * p.width + rt.offsetMax.x * s;
+    float maxY = p.y + rt.anchorMax.y * p.height + rt.offsetMax.y * s;
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+}  // namespace
+
+float RectTransform::scaleFactor() const {
+    for (const SceneObject* o = &object(); o; o = o->transform.parent())
+        if (auto* c = o->getComponent<Canvas>()) return c->scaleFactor();
+    return 1.0f;
+}
+
+Rect RectTransform::screenRect() const {
+    Rect r = rectUp(*this);
+    return Rect(r.x, float(engine().screenHeight()) - (r.y + r.height), r.width, r.height);
+}
+
+float RectTransform::effectiveAlpha() const {
+    float a = alpha;
+    for (SceneObject* p = object().transform.parent(); p; p = p->transform.parent())
+        if (auto* rt = p->getComponent<RectTransform>()) a *= rt->alpha;
+    return a;
+}

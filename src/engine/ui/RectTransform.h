@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+// An interface rectangle anchored to its parent's rectangle. Anchors are normalised with y up;
+// offsets are canvas units (the canvas's reference pixels) with y up.
+class RectTransform : public Behaviour<RectTransform> {
+public:
+    Vec2 anchorMin{0, 0};
+    Vec2 anchorMax{1, 1};
+    Vec2 offsetMin{0, 0};
+    Vec2 offsetMax{0, 0};
+    float alpha = 1.0f;   // multiplies the opacity of this element and its children
+
+    // Anchored at one point (anchorMin = anchorMax = anchor) with a size, centred on the offset.
+    void setAnchored(Vec2 anchor, Vec2 centerOffset, Vec2 size) {
+        anchorMin = anchorMax = anchor;
+        offsetMin = {centerOffset.x - size.x * 0.5f, centerOffset.y - size.y * 0.5f};
+        offsetMax = {centerOffset.x + size.x * 0.5f, centerOffset.y + size.y * 0.5f};
+    }
+    void stretch() { anchorMin = {0, 0}, anchorMax = {1, 1}, offsetMin = offsetMax = {0, 0}; }
+
+    // Screen pixels from the top left, and the opacity after the parents' alphas.
+    Rect screenRect() const;
+    float effectiveAlpha() const;
+    float scaleFactor() const;   // screen pixels per canvas unit
+};

@@ -1,0 +1,25 @@
+#include "engine/ui/UiImage.h"
+
+#include <cmath>
+
+#include "engine/Resources.h"
+
+void UiImage::drawUi(Backend& backend, const Rect& rect, float alpha, float /*scale*/) {
+    Color c = color;
+    c.a *= alpha;
+    if (c.a <= 0) return;
+    if (sprite.empty()) {
+        backend.fillRect(rect, c);
+        return;
+    }
+    int w = int(std::lround(rect.width)), h = int(std::lround(rect.height));
+    if (texture == 0 || loaded != sprite || std::abs(w - loadedW) > 2 || std::abs(h - loadedH) > 2) {
+        // Interface pictures are rasterised at their drawn size, again only when that changes.
+        texture = backend.loadTexture(Resources::pathOf(sprite), w, h);
+        loaded = sprite;
+        loadedW = w;
+        loadedH = h;
+        if (texture == 0) return;
+    }
+    backend.drawTexture(texture, rect, 0, false, false, c);
+}

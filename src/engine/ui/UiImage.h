@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "engine/backend/Backend.h"
+#include "engine/ui/UiGraphic.h"
+
+// A filled rectangle or a picture stretched over the element's rectangle.
+class UiImage : public Behaviour<UiImage, UiGraphic> {
+public:
+    Color color = Color::white();
+    std::string sprite;   // empty: a plain colour
+    bool preserveAspect = false;
+    void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+
+private:
+    TextureId texture = 0;
+    std::string loaded;
+    int loadedW = 0, loadedH = 0;
+};

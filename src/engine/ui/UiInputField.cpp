@@ -1,0 +1,51 @@
+#include "engine/ui/UiInputField.h"
+
+#include "engine/backend/Backend.h"
+
+namespace {
+size_t countCodePoints(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+void UiInputField::setText(const std::string& value) { text = value; }
+
+void UiInputField::insert(const std::string& utf8) {
+    std::string next = text + utf8;
+    if (characterLimit > 0) {
+        // Cut at a code point boundary so the text stays valid UTF-8.
+        size_t n = 0, i = 0;
+        for (; i < next.size(); ++i) {
+            if ((static_cast<unsigned char>(next[i]) & 0xC0) != 0x80) {
+                if (n == characterLimit) break;
+                ++n;
+            }
+        }
+        next.resize(i);
+    }
+    text = next;
+    if (onTextChanged) onTextChanged();
+}
+
+void UiInputField::backspace() {
+    if (text.empty()) return;
+    size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    text.erase(i);
+    if (onTextChanged) onTextChanged();
+}
+
+void UiInputField::drawUi(Backend& backend, const Rect& rect, float alpha, float scale) {
+    backend.fillRect(rect, Color(1, 1, 1, 0.95f * alpha));
+    Color border = focused ? Color(0.95f, 0.6f, 0.25f, alpha) : Color(0.6f, 0.5f, 0.4f, alpha);
+    backend.fillRect(Rect(rect.x, rect.y + rect.height - 3, rect.width, 3), border);
+    label.text = text + (focused ? "|" : "");
+    label.fontSize = fontSize;
+    label.color = Color(0.25f, 0.18f, 0.12f, 1);
+    label.horizontal = UiText::Align::Start;
+    (void)countCodePoints;
+    label.drawUi(backend, Rect(rect.x + 12 * scale, rect.y, rect.width - 24 * scale, rect.height), alpha, scale);
+}

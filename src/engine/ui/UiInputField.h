@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/ui/UiText.h"
+
+// A one-line text field. Typed text comes through the backend's text input, so an input method
+// works; every change fires onTextChanged.
+class UiInputField : public Behaviour<UiInputField, UiGraphic> {
+public:
+    std::string text;
+    int fontSize = 28;
+    size_t characterLimit = 0;   // 0: no limit
+    std::function<void()> onTextChanged;
+    bool focused = false;
+
+    void setText(const std::string& value);
+    // As if the text was typed or pasted at the end.
+    void insert(const std::string& utf8);
+    void backspace();
+    void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+    void onDisableFocus() { focused = false; }
+
+private:
+    UiText label;
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/backend/Backend.h"
+#include "engine/ui/UiGraphic.h"
+
+// A text drawn in the element's rectangle, broken into lines by our own rules.
+class UiText : public Behaviour<UiText, UiGraphic> {
+public:
+    enum class Align { Start, Center, End };
+    UiText() = default;
+    UiText(const UiText& other);
+    ~UiText() override;
+
+    std::string text;
+    int fontSize = 28;   // canvas units
+    Color color = Color::black();
+    Color shadow{0, 0, 0, 0};   // a soft shadow behind the glyphs when alpha > 0
+    bool bold = false;
+    Align horizontal = Align::Center;
+    Align vertical = Align::Center;
+
+    void setText(const std::string& value) { text = value; }
+    void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+
+private:
+    struct Line {
+        TextureId texture = 0;
+        int width = 0, height = 0;
+    };
+    void release();
+    Backend* owner = nullptr;
+    std::vector<Line> lines;
+    std::string renderedText;
+    int renderedSize = 0;
+    int renderedWidth = 0;
+};

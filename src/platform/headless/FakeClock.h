@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/DeviceClock.h"
+
+namespace date {
+class time_zone;
+}
+
+// The driver's clock: it moves only when told to, and its zone is any IANA zone, so
+// scenarios can cross midnight, a DST change or a trip abroad at will.
+class FakeClock : public DeviceClock {
+public:
+    // An unknown zone is logged and UTC is used instead.
+    FakeClock(int64_t startUtcMicros, std::string zone);
+
+    int64_t nowUtcMicros() const override;
+    int32_t utcOffsetSecondsAt(int64_t utcMicros) const override;
+
+    // False, keeping the present zone, when the name is not in the zone database.
+    bool setZone(const std::string& ianaName);
+    std::string zone() const;
+    void advanceMicros(int64_t micros);
+    void setNowUtcMicros(int64_t utcMicros);
+
+    // "2024-01-01T00:00:00Z", "2024-03-10T01:30:00.25-05:00": microseconds since the Unix epoch.
+    static std::optional<int64_t> parseIso8601(const std::string& text);
+    // "2024-01-01T00:00:00.000Z".
+    static std::string formatIsoUtcMillis(int64_t utcMicros);
+
+private:
+    int64_t nowMicros;
+    std::string zoneName = "UTC";
+    const date::time_zone* tz = nullptr;
+    // The rule period around the last instant asked about; the game asks every frame.
+    mutable bool cacheValid = false;
+    mutable int64_t cacheBeginMicros = 0;
+    mutable int64_t cacheEndMicros = 0;
+    mutable int32_t cacheOffset = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <chrono>
+
+// Paces a loop to a fixed frame rate by sleeping to a deadline, since the renderer runs without
+// vsync. Standard library only, so the bare benchmark program can share it.
+class FrameLimiter {
+public:
+    explicit FrameLimiter(int fps);
+
+    // Sleeps until the next frame is due; returns the seconds since the previous call, at most 0.25.
+    double waitForNextFrame();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::duration period;
+    Clock::time_point deadline;
+    Clock::time_point previous;
+};

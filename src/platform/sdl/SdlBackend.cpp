@@ -1,0 +1,619 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "engine/Debug.h"
+
+namespace {
+
+Uint8 toByte(float channel) { return Uint8(std::lround(clamp01(channel) * 255.0f)); }
+
+int toMixVolume(float volume) { return int(std::lround(clamp01(volume) * MIX_MAX_VOLUME)); }
+
+std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+bool endsWithSvg(const std::string& path) {
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".svg";
+}
+
+// Asks fontconfig for the best face matching the pattern; accepted only if it covers Japanese.
+std::optional<std::pair<std::string, int>> matchJapaneseFace(const char* pattern, int* weight) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat)
+        return std::nullopt;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match)
+        return std::nullopt;
+    std::optional<std::pair<std::string, int>> face;
+    FcChar8* file = nullptr;
+    FcLangSet* langs = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (weight && FcPatternGetInteger(match, FC_WEIGHT, 0, weight) != FcResultMatch)
+            *weight = FC_WEIGHT_REGULAR;
+        face = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+// Any installed face that covers Japanese, for machines whose sans-serif alias points elsewhere.
+std::optional<std::pair<std::string, int>> anyJapaneseFace() {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* set = (pat && objects) ? FcFontList(nullptr, pat, objects) : nullptr;
+    std::optional<std::pair<std::string, int>> face;
+    if (set) {
+        // Sorted so that the choice does not depend on the order of fontconfig's caches.
+        std::vector<std::pair<std::string, int>> found;
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            found.emplace_back(reinterpret_cast<const char*>(file), index);
+        }
+        if (!found.empty())
+            face = *std::min_element(found.begin(), found.end());
+        FcFontSetDestroy(set);
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pat)
+        FcPatternDestroy(pat);
+    return face;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->open(options))
+        return nullptr;   // the destructor undoes whatever was set up
+    return backend;
+}
+
+bool SdlBackend::open(const SdlOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Debug::logError(sdlError("SDL video initialisation failed"));
+        return false;
+    }
+    videoInit = true;
+
+    // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window) {
+        Debug::logError(sdlError("SDL window could not be created"));
+        return false;
+    }
+    if (!options.softwareRenderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        if (!options.softwareRenderer)
+            Debug::log(sdlError("accelerated renderer unavailable, using software"));
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Debug::logError(sdlError("SDL renderer could not be created"));
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        Debug::log(std::string("SDL renderer: ") + info.name);
+    refreshOutputSize();
+
+    // SDL turns text input on by default; an input method should show only for an input field.
+    SDL_StopTextInput();
+
+    int imageFlags = IMG_INIT_PNG;
+    if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
+        Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
+    imageInit = true;
+    if (TTF_Init() != 0)
+        Debug::logError(std::string("SDL_ttf initialisation failed: ") + TTF_GetError());
+    else
+        ttfInit = true;
+
+    // Sound is optional: a machine without an audio device still runs the game, silently.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Debug::logError(sdlError("no audio device, running silently"));
+    } else {
+        audioInit = true;
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            Debug::logError(std::string("audio could not be opened, running silently: ") + Mix_GetError());
+        } else {
+            audioOpen = true;
+            Mix_AllocateChannels(kChannels);
+        }
+    }
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    if (audioOpen) {
+        Mix_HaltChannel(-1);
+        for (auto& [id, chunk] : clips)
+            if (chunk)
+                Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    if (audioInit) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    for (auto& [key, f] : fonts)
+        TTF_CloseFont(f);
+    if (ttfInit)
+        TTF_Quit();
+    for (auto& [id, t] : textures)
+        SDL_DestroyTexture(t.texture);
+    if (imageInit)
+        IMG_Quit();
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    if (videoInit)
+        SDL_Quit();
+}
+
+void SdlBackend::refreshOutputSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        outputWidth = w;
+        outputHeight = h;
+    }
+}
+
+Vec2 SdlBackend::windowToOutput(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return {x, y};
+    return {x * float(outputWidth) / float(w), y * float(outputHeight) / float(h)};
+}
+
+void SdlBackend::pollInput(InputEvents& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            out.quitRequested = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events too; their mouse copies would double every tap.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            out.pointer.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                                   windowToOutput(float(e.button.x), float(e.button.y))});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            out.pointer.push_back({PointerEvent::Kind::Move, windowToOutput(float(e.motion.x), float(e.motion.y))});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One pointer only: further fingers are ignored until the first lifts.
+            Vec2 at(e.tfinger.x * float(outputWidth), e.tfinger.y * float(outputHeight));
+            std::int64_t finger = e.tfinger.fingerId;
+            if (e.type == SDL_FINGERDOWN && !activeFinger) {
+                activeFinger = finger;
+                out.pointer.push_back({PointerEvent::Kind::Down, at});
+            } else if (activeFinger && *activeFinger == finger) {
+                if (e.type == SDL_FINGERUP) {
+                    activeFinger.reset();
+                    out.pointer.push_back({PointerEvent::Kind::Up, at});
+                } else if (e.type == SDL_FINGERMOTION) {
+                    out.pointer.push_back({PointerEvent::Kind::Move, at});
+                }
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            out.textInput += e.text.text;
+            break;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+            case SDLK_BACKSPACE: out.backspace = true; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: out.enter = true; break;
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK: out.escape = true; break;
+            default: break;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                refreshOutputSize();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                if (!focusLost) {
+                    focusLost = true;
+                    out.focusLost = true;
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                // The first SHOWN comes at start-up; only a return from a loss counts.
+                if (focusLost) {
+                    focusLost = false;
+                    out.focusGained = true;
+                }
+                break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+void SdlBackend::startTextInput() { SDL_StartTextInput(); }
+void SdlBackend::stopTextInput() { SDL_StopTextInput(); }
+
+TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    TextureId id = nextTextureId++;
+    textures[id] = Texture{texture, std::move(cacheKey)};
+    return id;
+}
+
+SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
+    if (id == 0)
+        return nullptr;
+    auto it = textures.find(id);
+    if (it == textures.end()) {
+        if (reportedBadTextures.insert(id).second)
+            Debug::logError("draw with unknown texture " + std::to_string(id));
+        return nullptr;
+    }
+    return it->second.texture;
+}
+
+TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int pixelHeight) {
+    bool svg = endsWithSvg(path);
+    // Only an SVG depends on the size asked for; a bitmap is one texture whatever the size.
+    auto key = std::make_tuple(path, svg ? std::max(pixelWidth, 0) : 0, svg ? std::max(pixelHeight, 0) : 0);
+    if (auto it = textureCache.find(key); it != textureCache.end())
+        return it->second;
+
+    SDL_Surface* surface = nullptr;
+    if (svg) {
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file) {
+            surface = IMG_LoadSizedSVG_RW(file, std::get<1>(key), std::get<2>(key));
+            SDL_RWclose(file);
+        }
+    } else {
+        surface = IMG_Load(path.c_str());
+    }
+    if (!surface) {
+        Debug::logError("could not load picture " + path + ": " + IMG_GetError());
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        Debug::logError(sdlError("could not make a texture of " + path));
+        return 0;
+    }
+    TextureId id = addTexture(texture, path + '\n' + std::to_string(std::get<1>(key)) + 'x' +
+                                           std::to_string(std::get<2>(key)));
+    textureCache[key] = id;
+    return id;
+}
+
+void SdlBackend::releaseTexture(TextureId id) {
+    auto it = textures.find(id);
+    if (it == textures.end())
+        return;
+    if (!it->second.cacheKey.empty())
+        std::erase_if(textureCache, [id](const auto& entry) { return entry.second == id; });
+    if (id == circle)
+        circle = 0;
+    SDL_DestroyTexture(it->second.texture);
+    textures.erase(it);
+}
+
+bool SdlBackend::resolveFonts() {
+    if (fontsResolved)
+        return *fontsResolved;
+    fontsResolved = false;
+    auto regular = matchJapaneseFace("sans-serif:lang=ja", nullptr);
+    if (!regular)
+        regular = anyJapaneseFace();
+    if (!regular) {
+        Debug::logError("no font with Japanese glyphs found through fontconfig; texts will not show");
+        return false;
+    }
+    regularFace = FontFace{regular->first, regular->second, false};
+    boldFace = regularFace;
+    int weight = FC_WEIGHT_REGULAR;
+    if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
+        boldFace = FontFace{bold->first, bold->second, true};
+    Debug::log("text font: " + regularFace.file + " face " + std::to_string(regularFace.index) +
+               ", bold: " + boldFace.file + " face " + std::to_string(boldFace.index));
+    fontsResolved = true;
+    return true;
+}
+
+TTF_Font* SdlBackend::font(int size, bool bold) {
+    if (!ttfInit || size <= 0 || !resolveFonts())
+        return nullptr;
+    auto key = std::make_pair(size, bold);
+    if (auto it = fonts.find(key); it != fonts.end())
+        return it->second;
+    const FontFace& face = bold ? boldFace : regularFace;
+    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+    if (!f) {
+        Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
+    } else if (bold && !face.realBold) {
+        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
+    // A failed open is remembered too, so that it is logged once rather than every frame.
+    fonts[key] = f;
+    return f;
+}
+
+TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
+    width = 0;
+    height = 0;
+    TTF_Font* f = font(style.fontSize, style.bold);
+    if (!f)
+        return 0;
+    // An empty line still occupies a line's height in a layout.
+    height = TTF_FontHeight(f);
+    if (utf8.empty())
+        return 0;
+    SDL_Color color{toByte(style.color.r), toByte(style.color.g), toByte(style.color.b), toByte(style.color.a)};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), color);
+    if (!surface) {
+        Debug::logError(std::string("could not render text: ") + TTF_GetError());
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    width = surface->w;
+    height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        width = 0;
+        Debug::logError(sdlError("could not make a texture of a text"));
+        return 0;
+    }
+    return addTexture(texture, {});
+}
+
+int SdlBackend::measureText(const std::string& utf8, int fontSize, bool bold) {
+    if (utf8.empty())
+        return 0;
+    TTF_Font* f = font(fontSize, bold);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0)
+        return 0;
+    return w;
+}
+
+void SdlBackend::beginFrame() {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clipEmpty = false;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+}
+
+void SdlBackend::setViewport(const Rect& pixels) {
+    // Edges are rounded separately so that neighbouring viewports share their border exactly.
+    int x0 = int(std::lround(pixels.x));
+    int y0 = int(std::lround(pixels.y));
+    int x1 = int(std::lround(pixels.x + pixels.width));
+    int y1 = int(std::lround(pixels.y + pixels.height));
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, outputWidth);
+    y1 = std::min(y1, outputHeight);
+    // Renderers disagree on what an empty clip rectangle means, so an empty one is ours to enforce.
+    clipEmpty = x1 <= x0 || y1 <= y0;
+    if (clipEmpty)
+        return;
+    SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void SdlBackend::clear(Color color) {
+    if (clipEmpty)
+        return;
+    // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
+    SDL_RenderFillRect(renderer, nullptr);
+}
+
+void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
+    if (clipEmpty)
+        return;
+    SDL_Texture* texture = lookupTexture(id);
+    if (!texture)
+        return;
+    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, toByte(tint.a));
+    SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer, texture, nullptr, &rect, double(angleDeg), nullptr, SDL_RendererFlip(flip));
+}
+
+void SdlBackend::fillRect(const Rect& dst, Color color) {
+    if (clipEmpty)
+        return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
+    SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
+    SDL_RenderFillRectF(renderer, &rect);
+}
+
+SDL_Texture* SdlBackend::circleTexture() {
+    if (circle)
+        return textures[circle].texture;
+    constexpr int size = 64;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Debug::logError(sdlError("could not make the circle picture"));
+        return nullptr;
+    }
+    // White with a one-pixel soft rim, so that tinted circles have smooth edges.
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < size; ++x) {
+            float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
+            float coverage = clamp01(r - std::sqrt(dx * dx + dy * dy) + 0.5f);
+            row[x] = (Uint32(std::lround(coverage * 255.0f)) << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        Debug::logError(sdlError("could not make the circle texture"));
+        return nullptr;
+    }
+    circle = addTexture(texture, {});
+    return texture;
+}
+
+void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
+    if (clipEmpty || radius <= 0 || !circleTexture())
+        return;
+    drawTexture(circle, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), 0, false, false, color);
+}
+
+void SdlBackend::endFrame() { SDL_RenderPresent(renderer); }
+
+bool SdlBackend::savePng(const std::string& path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outputWidth, outputHeight, 24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        Debug::logError(sdlError("could not make the capture surface"));
+        return false;
+    }
+    // Opaque RGB, since the window's alpha channel holds nothing meaningful.
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) == 0;
+    if (!ok)
+        Debug::logError(sdlError("could not read the frame back"));
+    else if (IMG_SavePNG(surface, path.c_str()) != 0) {
+        Debug::logError("could not write " + path + ": " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+ClipId SdlBackend::loadClip(const std::string& path) {
+    if (auto it = clipCache.find(path); it != clipCache.end())
+        return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (audioOpen) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            Debug::logError("could not load sound " + path + ": " + Mix_GetError());
+            return 0;
+        }
+    } else {
+        // Silent, but a missing file is still a fault worth reporting.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) {
+            Debug::logError(sdlError("could not open sound " + path));
+            return 0;
+        }
+        SDL_RWclose(file);
+    }
+    ClipId id = nextClipId++;
+    clips[id] = chunk;
+    clipCache[path] = id;
+    return id;
+}
+
+int SdlBackend::liveChannel(ChannelId channel) const {
+    if (channel < 0)
+        return -1;
+    int index = channel % kChannels;
+    return channelOwner[size_t(index)] == channel ? index : -1;
+}
+
+ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
+    auto it = clips.find(clip);
+    if (it == clips.end())
+        return -1;
+    int index = -1;
+    if (audioOpen) {
+        for (int i = 0; i < kChannels && index < 0; ++i)
+            if (!Mix_Playing(i))
+                index = i;
+        if (index < 0) {
+            Debug::log("all sound channels busy; a sound was dropped");
+            return -1;
+        }
+        // Volume first, so that the first samples are not heard at the channel's old volume.
+        Mix_Volume(index, toMixVolume(volume));
+        if (Mix_PlayChannel(index, it->second, loop ? -1 : 0) < 0) {
+            Debug::logError(std::string("could not play a sound: ") + Mix_GetError());
+            return -1;
+        }
+    } else {
+        index = nextSilentChannel;
+        nextSilentChannel = (nextSilentChannel + 1) % kChannels;
+    }
+    // The id carries a play count, so that an old id no longer controls a reused channel.
+    if (nextPlay > (1 << 26))
+        nextPlay = 1;
+    ChannelId id = nextPlay++ * kChannels + index;
+    channelOwner[size_t(index)] = id;
+    return id;
+}
+
+ChannelId SdlBackend::playClip(ClipId clip, float volume, bool loop) { return startOnFreeChannel(clip, volume, loop); }
+
+void SdlBackend::playOneShot(ClipId clip, float volume) { startOnFreeChannel(clip, volume, false); }
+
+void SdlBackend::setChannelVolume(ChannelId channel, float volume) {
+    int index = liveChannel(channel);
+    if (audioOpen && index >= 0)
+        Mix_Volume(index, toMixVolume(volume));
+}
+
+void SdlBackend::stopChannel(ChannelId channel) {
+    int index = liveChannel(channel);
+    if (index < 0)
+        return;
+    channelOwner[size_t(index)] = 0;
+    if (audioOpen)
+        Mix_HaltChannel(index);
+}

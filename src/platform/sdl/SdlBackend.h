@@ -1,0 +1,122 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/backend/Backend.h"
+#include "platform/sdl/SdlOptions.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct Mix_Chunk;
+typedef struct _TTF_Font TTF_Font;
+
+// The engine backend for a real window: SDL2 rendering, SDL2_image pictures, SDL2_ttf text with
+// a CJK font found through fontconfig, and SDL2_mixer sound (silent when no audio device opens).
+// Draw coordinates are absolute output pixels; setViewport only clips (SDL_RenderSetClipRect).
+class SdlBackend : public Backend {
+public:
+    // Null (and logged) when no window or renderer could be made.
+    static std::unique_ptr<SdlBackend> create(const SdlOptions& options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool draws() const override { return true; }
+    int screenWidth() const override { return outputWidth; }
+    int screenHeight() const override { return outputHeight; }
+
+    void pollInput(InputEvents& out) override;
+    void startTextInput() override;
+    void stopTextInput() override;
+
+    TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) override;
+    TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
+    int measureText(const std::string& utf8, int fontSize, bool bold) override;
+    void releaseTexture(TextureId id) override;
+
+    void beginFrame() override;
+    void setViewport(const Rect& pixels) override;
+    void clear(Color color) override;
+    void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY,
+                     Color tint) override;
+    void fillRect(const Rect& dst, Color color) override;
+    void drawCircle(Vec2 center, float radius, Color color) override;
+    void endFrame() override;
+    bool savePng(const std::string& path) override;
+
+    ClipId loadClip(const std::string& path) override;
+    ChannelId playClip(ClipId clip, float volume, bool loop) override;
+    void setChannelVolume(ChannelId channel, float volume) override;
+    void stopChannel(ChannelId channel) override;
+    void playOneShot(ClipId clip, float volume) override;
+
+    bool audioAvailable() const { return audioOpen; }
+
+private:
+    SdlBackend() = default;
+    bool open(const SdlOptions& options);
+    void refreshOutputSize();
+    Vec2 windowToOutput(float x, float y) const;
+
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        std::string cacheKey;   // empty for text, which is never cached
+    };
+    TextureId addTexture(SDL_Texture* texture, std::string cacheKey);
+    SDL_Texture* lookupTexture(TextureId id);
+    SDL_Texture* circleTexture();
+
+    struct FontFace {
+        std::string file;
+        int index = 0;
+        bool realBold = false;   // a bold face; otherwise bold is synthesised
+    };
+    bool resolveFonts();
+    TTF_Font* font(int size, bool bold);
+
+    ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
+    int liveChannel(ChannelId channel) const;
+
+    static constexpr int kChannels = 16;
+
+    bool videoInit = false;
+    bool audioInit = false;
+    bool imageInit = false;
+    bool ttfInit = false;
+    bool audioOpen = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    bool clipEmpty = false;
+
+    std::unordered_map<TextureId, Texture> textures;
+    std::map<std::tuple<std::string, int, int>, TextureId> textureCache;
+    std::unordered_set<TextureId> reportedBadTextures;
+    TextureId nextTextureId = 1;
+    TextureId circle = 0;
+
+    std::optional<bool> fontsResolved;
+    FontFace regularFace;
+    FontFace boldFace;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+
+    std::unordered_map<ClipId, Mix_Chunk*> clips;   // null chunks when audio is off
+    std::unordered_map<std::string, ClipId> clipCache;
+    ClipId nextClipId = 1;
+    // What each channel last started, so that a stale id cannot stop a later sound.
+    std::array<ChannelId, kChannels> channelOwner{};
+    int nextPlay = 1;
+    int nextSilentChannel = 0;
+
+    std::optional<std::int64_t> activeFinger;
+    bool focusLost = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// How the SDL backend opens its window.
+struct SdlOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Hamster";
+    // Skips the accelerated renderer; the software one gives the same pixels on every machine.
+    bool softwareRenderer = false;
+};
