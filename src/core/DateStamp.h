@@ -7,7 +7,7 @@ class DeviceClock;
 class SavedSettings;
 
 // Dates kept in the settings as the decimal text of a packed 64-bit value: ticks of 100 ns
-// since 0001-01-01, with the top bits saying whether the date is local, UTC or unspecified.
+// since 0001-01-01, with the top bits saying whether the date is local, UTC or of no stated kind.
 // Every date we write is a local one, so texts written by older builds and by us read alike.
 class DateStamp {
 public:

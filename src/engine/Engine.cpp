@@ -145,7 +145,8 @@ void Engine::flushDestroys() {
 
 void Engine::loadSceneNow(const std::string& name) { switchScene(name); }
 
-void Engine::switchScene(const std::string& name) {
+void Engine::switchScene(const std::string& requested) {
+    const std::string name = requested;
     sceneManager.pending.clear();
     auto it = sceneManager.builders.find(name);
     if (it == sceneManager.builders.end()) {
@@ -344,9 +345,12 @@ void Engine::frame(double deltaSeconds) {
     }
     runGui();
     scheduler.resumeEndOfFrame(frames);
-    if (draw) backendRef->endFrame();
+    if (draw) {
+        if (beforePresent) beforePresent();
+        backendRef->endFrame();
+    }
     flushDestroys();
-    if (!sceneManager.pending.empty()) switchScene(sceneManager.pending);
+    if (!sceneManager.pending.empty()) switchScene(std::string(sceneManager.pending));
 }
 
 void SceneManager::load(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ public:
     double time() const { return gameTime; }
     float deltaTime() const { return frameDelta; }
     uint64_t frameCount() const { return frames; }
+    // Runs after the frame is drawn and before it is shown (a capture of the picture).
+    std::function<void()> beforePresent;
     int targetFrameRate = 60;
     bool vSync = false;
 

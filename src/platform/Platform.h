@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 #include "platform/SavedSettings.h"
 #include "platform/SystemInfo.h"
+#include "platform/UrlOpener.h"
 
 // The platform services one run of the game uses. Owned by the app (or the driver);
 // the game reaches it through the engine.
@@ -15,6 +16,7 @@ struct Platform {
     DialogService* dialogs = nullptr;
     DeviceClock* clock = nullptr;
     Random* random = nullptr;
+    UrlOpener* urls = nullptr;
     SystemInfo system;
     std::string dataDir;           // the app's persistent data folder, ending without '/'
     std::string serverRoot;        // root address of the notice server, ending in '/'

@@ -47,6 +47,41 @@ std::string columnText(sqlite3_stmt* s, int column) {
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, column)));
 }
 
+int loadRows(sqlite3* db, const std::string& path, std::map<std::string, SavedSettings::Value, std::less<>>& out) {
+    int rc = SQLITE_OK;
+    StmtHandle select = prepare(db, "SELECT key, kind, ivalue, svalue FROM settings", rc);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = select.get();
+        if (sqlite3_column_type(row, 0) == SQLITE_NULL) continue;
+        std::string key = columnText(row, 0);
+        int kind = sqlite3_column_int(row, 1);
+        if (kind == kKindInt && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+            sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+                out.emplace(std::move(key), static_cast<int32_t>(value));
+                continue;
+            }
+        } else if (kind == kKindText && sqlite3_column_type(row, 3) != SQLITE_NULL) {
+            out.emplace(std::move(key), columnText(row, 3));
+            continue;
+        }
+        // One odd row is not worth losing the others for; it reads as absent until rewritten.
+        Debug::logError("settings: ignoring unreadable row for key \"" + key + "\" in " + path);
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+StmtHandle prepareUpsert(sqlite3* db, int& rc) {
+    sqlite3_stmt* raw = nullptr;
+    rc = sqlite3_prepare_v3(db,
+                            "INSERT INTO settings(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
+                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
+                            "svalue = excluded.svalue",
+                            -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    return StmtHandle(raw);
+}
+
 std::string utcStamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
@@ -121,7 +156,7 @@ SqliteSettings::Attempt SqliteSettings::tryOpen(const std::string& path) {
                 what + ": " + describe(db.get(), code)};
     };
 
-    // Checked before anything is written, so a damaged file is not touched.
+    // Everything up to the journal mode only reads, so a damaged file is left as it was found.
     StmtHandle check = prepare(db.get(), "PRAGMA quick_check(1)", rc);
     if (rc != SQLITE_OK) return failed("check", rc);
     rc = sqlite3_step(check.get());
@@ -129,6 +164,23 @@ SqliteSettings::Attempt SqliteSettings::tryOpen(const std::string& path) {
     std::string verdict = columnText(check.get(), 0);
     if (verdict != "ok") return {nullptr, Failure::Damaged, "check: " + verdict};
     check.reset();
+
+    StmtHandle lookup =
+        prepare(db.get(), "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", rc);
+    if (rc != SQLITE_OK) return failed("schema", rc);
+    rc = sqlite3_step(lookup.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed("schema", rc);
+    const bool hasTable = rc == SQLITE_ROW;
+    lookup.reset();
+
+    std::map<std::string, Value, std::less<>> loaded;
+    StmtHandle upsert;
+    if (hasTable) {
+        rc = loadRows(db.get(), path, loaded);
+        if (rc != SQLITE_OK) return failed("read", rc);
+        upsert = prepareUpsert(db.get(), rc);
+        if (rc != SQLITE_OK) return failed("schema", rc);
+    }
 
     StmtHandle journal = prepare(db.get(), "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return failed("journal mode", rc);
@@ -138,45 +190,17 @@ SqliteSettings::Attempt SqliteSettings::tryOpen(const std::string& path) {
     journal.reset();
     if (mode != "wal") Debug::log("settings: " + path + " runs in journal mode " + mode + ", not wal");
 
-    rc = sqlite3_exec(db.get(),
-                      "PRAGMA synchronous=NORMAL;"
-                      "CREATE TABLE IF NOT EXISTS settings("
-                      "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed("schema", rc);
-
-    std::map<std::string, Value, std::less<>> loaded;
-    StmtHandle select = prepare(db.get(), "SELECT key, kind, ivalue, svalue FROM settings", rc);
-    if (rc != SQLITE_OK) return failed("read", rc);
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.get();
-        if (sqlite3_column_type(row, 0) == SQLITE_NULL) continue;
-        std::string key = columnText(row, 0);
-        int kind = sqlite3_column_int(row, 1);
-        if (kind == kKindInt && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
-            sqlite3_int64 value = sqlite3_column_int64(row, 2);
-            if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
-                loaded.emplace(std::move(key), static_cast<int32_t>(value));
-                continue;
-            }
-        } else if (kind == kKindText && sqlite3_column_type(row, 3) != SQLITE_NULL) {
-            loaded.emplace(std::move(key), columnText(row, 3));
-            continue;
-        }
-        // One odd row is not worth losing the others for; it reads as absent until rewritten.
-        Debug::logError("settings: ignoring unreadable row for key \"" + key + "\" in " + path);
+    rc = sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed("synchronous", rc);
+    if (!hasTable) {
+        rc = sqlite3_exec(db.get(),
+                          "CREATE TABLE settings("
+                          "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed("schema", rc);
+        upsert = prepareUpsert(db.get(), rc);
+        if (rc != SQLITE_OK) return failed("schema", rc);
     }
-    if (rc != SQLITE_DONE) return failed("read", rc);
-    select.reset();
-
-    sqlite3_stmt* rawUpsert = nullptr;
-    rc = sqlite3_prepare_v3(db.get(),
-                            "INSERT INTO settings(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
-                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
-                            "svalue = excluded.svalue",
-                            -1, SQLITE_PREPARE_PERSISTENT, &rawUpsert, nullptr);
-    StmtHandle upsert(rawUpsert);
-    if (rc != SQLITE_OK) return failed("prepare write", rc);
 
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     std::unique_ptr<SqliteSettings> store(new SqliteSettings(path, db.release()));

@@ -121,16 +121,15 @@ std::optional<int64_t> FakeClock::parseIso8601(const std::string& text) {
         }
     }
     int64_t offsetSeconds = 0;
-    if (in.literal('Z') || in.literal('z')) {
-    } else if (in.peek() == '+' || in.peek() == '-') {
+    const bool utc = in.literal('Z') || in.literal('z');
+    if (!utc) {
+        // Without a zone the instant is ambiguous.
+        if (in.peek() != '+' && in.peek() != '-') return std::nullopt;
         int sign = in.peek() == '-' ? -1 : 1;
         in.skip();
         int oh = 0, om = 0;
         if (!(in.digits(2, oh) && in.literal(':') && in.digits(2, om)) || oh > 23 || om > 59) return std::nullopt;
         offsetSeconds = sign * (oh * 3600 + om * 60);
-    } else {
-        // Without a zone the instant is ambiguous.
-        return std::nullopt;
     }
     if (!in.atEnd() || h > 23 || mi > 59 || s > 59) return std::nullopt;
 

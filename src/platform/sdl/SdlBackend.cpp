@@ -124,6 +124,10 @@ bool SdlBackend::open(const SdlOptions& options) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0)
         Debug::log(std::string("SDL renderer: ") + info.name);
+
+    // A new window's map sequence comes as hide and show events; none of it is a focus change.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     refreshOutputSize();
 
     // SDL turns text input on by default; an input method should show only for an input field.
@@ -198,6 +202,7 @@ Vec2 SdlBackend::windowToOutput(float x, float y) const {
 }
 
 void SdlBackend::pollInput(InputEvents& out) {
+    const bool wasLost = focusLost;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -257,18 +262,11 @@ void SdlBackend::pollInput(InputEvents& out) {
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
-                if (!focusLost) {
-                    focusLost = true;
-                    out.focusLost = true;
-                }
+                focusLost = true;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
-                // The first SHOWN comes at start-up; only a return from a loss counts.
-                if (focusLost) {
-                    focusLost = false;
-                    out.focusGained = true;
-                }
+                focusLost = false;
                 break;
             default: break;
             }
@@ -276,6 +274,10 @@ void SdlBackend::pollInput(InputEvents& out) {
         default: break;
         }
     }
+    // Only the net change is reported: a hide and show within one frame (X11 does that while
+    // mapping a new window) is no trip to the background.
+    out.focusLost = !wasLost && focusLost;
+    out.focusGained = wasLost && !focusLost;
 }
 
 void SdlBackend::startTextInput() { SDL_StartTextInput(); }

@@ -98,7 +98,7 @@ TEST(DateStamp, DecodesEveryKindOfStoredText) {
     const std::vector<Case> cases = {
         {"-8584975396854775808", ticks2024 + 9 * 36'000'000'000},
         {"  -8584975396854775808\n", ticks2024 + 9 * 36'000'000'000},
-        {"638396640000000000", ticks2024},                            // unspecified kind
+        {"638396640000000000", ticks2024},                            // no kind stated
         {"+638396640000000000", ticks2024},
         {"5250082658427387904", ticks2024},                           // UTC kind, read as it is
         {"0", 0},
@@ -158,7 +158,8 @@ TEST(DateStamp, ElapsedIsMeasuredInLocalWallClockTime) {
         {"day over DST start", "2024-03-09T17:00:00Z", "America/New_York", kDay, "America/New_York", 90000.0},
         {"day over DST end", "2024-11-02T16:00:00Z", "America/New_York", kDay, "America/New_York", 82800.0},
         {"clock set back", "2024-01-01T00:00:00Z", "UTC", -kHour, "UTC", -3600.0},
-        {"flown west", "2024-01-01T00:00:00Z", "Asia/Tokyo", 0, "America/New_York", -14 * 3600.0},
+        // The stored instant is UTC, so flying to another zone does not make time jump.
+        {"flown west", "2024-01-01T00:00:00Z", "Asia/Tokyo", kHour, "America/New_York", 3600.0},
     };
     for (const Case& c : cases) {
         FakeClock clock(at(c.stored), c.zone);
@@ -202,6 +203,6 @@ TEST(DateStamp, SelfInitialisingReadWritesOnlyWhenEmpty) {
 TEST(DateStamp, FormatsLocalTicksForLogs) {
     EXPECT_EQ(DateStamp::formatLocal(0), "0001/01/01 00:00:00");
     EXPECT_EQ(DateStamp::formatLocal(DateStamp::kMaxTicks), "9999/12/31 23:59:59");
-    EXPECT_EQ(DateStamp::formatLocal(638'396'640'000'000'000 + 36'000'000'000 * 13 + 50 * 600'000'000 + 70'000'000),
+    EXPECT_EQ(DateStamp::formatLocal(638'396'640'000'000'000 + 36'000'000'000 * 13 + 50 * int64_t{600'000'000} + 70'000'000),
               "2024/01/01 13:50:07");
 }

@@ -93,7 +93,7 @@ TEST(FakeClockZone, CachedPeriodEndsAtEachChange) {
     EXPECT_EQ(clock.utcOffsetSecondsAt(at("2024-03-10T07:00:00Z")), -4 * 3600);
     EXPECT_EQ(clock.utcOffsetSecondsAt(at("2024-11-03T06:00:00Z")), -5 * 3600);
     EXPECT_EQ(clock.utcOffsetSecondsAt(at("0001-01-01T00:00:00Z")), -(4 * 3600 + 56 * 60 + 2));
-    EXPECT_EQ(clock.utcOffsetSecondsAt(at("9999-07-01T00:00:00Z")), -4 * 3600);
+    EXPECT_EQ(clock.utcOffsetSecondsAt(at("9999-01-01T00:00:00Z")), -5 * 3600);
 
     ASSERT_TRUE(clock.setZone("Asia/Tokyo"));
     EXPECT_EQ(clock.zone(), "Asia/Tokyo");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,24 @@ void execRaw(const fs::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
+// A real store big enough to span several pages, closed so that everything is in the main file.
+void writeRealStore(const std::string& file) {
+    auto store = SqliteSettings::open(file);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+}
+
+std::vector<fs::path> damagedFilesIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("settings.sqlite3.damaged-", 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 class SqliteSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,24 +74,6 @@ protected:
         Debug::setSink(previousSink);
         std::error_code ec;
         fs::remove_all(dir, ec);
-    }
-
-    std::vector<fs::path> damagedFiles() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().filename().string().rfind("settings.sqlite3.damaged-", 0) == 0) {
-                found.push_back(entry.path());
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    // A real store big enough to span several pages, closed so that everything is in the main file.
-    void writeRealStore() {
-        auto store = SqliteSettings::open(path);
-        ASSERT_TRUE(store);
-        for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
     }
 
     fs::path dir;
@@ -137,24 +138,29 @@ TEST_F(SqliteSettingsTest, UnchangedValueIsNotWritten) {
     store->setInt("n", 5);
     store->setString("s", "x");
 
-    // data_version moves when another connection commits.
-    sqlite3* watcher = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &watcher), SQLITE_OK);
-    auto version = [&] {
+    // SQLite skips rewriting identical rows, so count the statements with triggers instead.
+    execRaw(path,
+            "CREATE TABLE writes(n INTEGER); INSERT INTO writes VALUES(0);"
+            "CREATE TRIGGER counted_insert AFTER INSERT ON settings BEGIN UPDATE writes SET n = n + 1; END;"
+            "CREATE TRIGGER counted_update AFTER UPDATE ON settings BEGIN UPDATE writes SET n = n + 1; END;");
+    auto writes = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(watcher, "PRAGMA data_version", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, "SELECT n FROM writes", -1, &s, nullptr);
         sqlite3_step(s);
-        int v = sqlite3_column_int(s, 0);
+        int n = sqlite3_column_int(s, 0);
         sqlite3_finalize(s);
-        return v;
+        sqlite3_close(db);
+        return n;
     };
-    const int before = version();
     store->setInt("n", 5);
     store->setString("s", "x");
-    EXPECT_EQ(version(), before);
+    EXPECT_EQ(writes(), 0);
     store->setString("n", "5");
-    EXPECT_NE(version(), before);
-    sqlite3_close(watcher);
+    store->setInt("s", 0);
+    store->setInt("new", 0);
+    EXPECT_EQ(writes(), 3);
 }
 
 TEST_F(SqliteSettingsTest, EntriesAreSortedByKey) {
@@ -177,69 +183,71 @@ TEST_F(SqliteSettingsTest, EntriesAreSortedByKey) {
 TEST_F(SqliteSettingsTest, DamagedStoreIsMovedAsideAndReplaced) {
     struct Case {
         const char* name;
-        std::function<void(SqliteSettingsTest&)> damage;
+        std::function<void(const std::string&)> damage;
     };
     const std::vector<Case> cases = {
         {"text file",
-         [](SqliteSettingsTest& t) {
+         [](const std::string& file) {
              std::string text;
              while (text.size() < 4096) text += "not a database, just some words. ";
-             writeBytes(t.path, text);
+             writeBytes(file, text);
          }},
         {"text file with a log beside it",
-         [](SqliteSettingsTest& t) {
-             writeBytes(t.path, std::string(4096, 'x'));
-             writeBytes(t.path + "-wal", std::string(1000, 'w'));
+         [](const std::string& file) {
+             writeBytes(file, std::string(4096, 'x'));
+             writeBytes(file + "-wal", std::string(1000, 'w'));
          }},
         {"truncated store",
-         [](SqliteSettingsTest& t) {
-             t.writeRealStore();
-             fs::resize_file(t.path, fs::file_size(t.path) / 2);
+         [](const std::string& file) {
+             writeRealStore(file);
+             fs::resize_file(file, fs::file_size(file) / 2);
          }},
         {"overwritten pages",
-         [](SqliteSettingsTest& t) {
-             t.writeRealStore();
-             std::string bytes = readBytes(t.path);
+         [](const std::string& file) {
+             writeRealStore(file);
+             std::string bytes = readBytes(file);
              ASSERT_GT(bytes.size(), 4u * 4096);
              for (size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(i * 131 % 251);
-             writeBytes(t.path, bytes);
+             writeBytes(file, bytes);
          }},
         {"foreign table",
-         [](SqliteSettingsTest& t) {
-             execRaw(t.path, "CREATE TABLE settings(name TEXT, value BLOB); INSERT INTO settings VALUES('a', x'00')");
+         [](const std::string& file) {
+             execRaw(file, "CREATE TABLE settings(name TEXT, value BLOB); INSERT INTO settings VALUES('a', x'00')");
          }},
     };
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.damage(*this);
-        const std::string original = readBytes(path);
-        const bool hadLog = fs::exists(path + "-wal");
-        const std::string originalLog = hadLog ? readBytes(path + "-wal") : "";
+        const fs::path folder = dir / std::to_string(i);
+        fs::create_directories(folder);
+        const std::string file = SqliteSettings::defaultPathIn(folder.string());
+        c.damage(file);
+        const std::string original = readBytes(file);
+        const bool hadLog = fs::exists(file + "-wal");
+        const std::string originalLog = hadLog ? readBytes(file + "-wal") : "";
         errors.clear();
 
-        auto store = SqliteSettings::open(path);
+        auto store = SqliteSettings::open(file);
         ASSERT_TRUE(store);
         EXPECT_TRUE(store->entries().empty());
 
-        const std::vector<fs::path> moved = damagedFiles();
+        const std::vector<fs::path> moved = damagedFilesIn(folder);
         ASSERT_FALSE(moved.empty());
-        EXPECT_EQ(readBytes(moved[0]), original);
+        EXPECT_TRUE(readBytes(moved[0]) == original) << "the moved file differs from the damaged one";
         if (hadLog) {
             ASSERT_TRUE(fs::exists(moved[0].string() + "-wal"));
-            EXPECT_EQ(readBytes(moved[0].string() + "-wal"), originalLog);
+            EXPECT_TRUE(readBytes(moved[0].string() + "-wal") == originalLog);
         }
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(path), std::string::npos);
+        EXPECT_NE(errors[0].find(file), std::string::npos);
         EXPECT_NE(errors[0].find(moved[0].string()), std::string::npos);
 
         store->setInt("Coins", 9);
         store.reset();
-        store = SqliteSettings::open(path);
+        store = SqliteSettings::open(file);
         ASSERT_TRUE(store);
         EXPECT_EQ(store->getInt("Coins", 0), 9);
-        EXPECT_EQ(damagedFiles(), moved);
+        EXPECT_EQ(damagedFilesIn(folder), moved);
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct DesktopOptions {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> lang;
+    std::optional<uint64_t> seed;
+    std::string server;
+    bool devBuild = false;
+    bool softwareRenderer = false;
+    std::string assetDir;
+    double seconds = 0;              // 0: until the player quits
+    std::string screenshotPath;
+    double screenshotAfter = 3.0;
+    std::string script;              // commands played in the window, for QA runs under Xvfb
+};
+
+// The game in a real window: platform services of the desktop, the SDL backend, the run loop.
+class DesktopGame {
+public:
+    static int run(const DesktopOptions& options);
+};

@@ -1,0 +1,198 @@
+#include "core/AppManager.h"
+
+#include "care/FoodManager.h"
+#include "care/Player.h"
+#include "care/WaterManager.h"
+#include "core/Define.h"
+#include "core/GrowManager.h"
+#include "engine/Debug.h"
+#include "platform/Platform.h"
+
+void AppManager::awake() {
+    engine().vSync = false;
+    engine().targetFrameRate = 60;
+    isLangJa = platform().system.isJapanese();
+    growManager = find<GrowManager>();
+    waterManager = find<WaterManager>();
+    foodManager = find<FoodManager>();
+    playerClass = find<Player>();
+}
+
+void AppManager::start() {
+    SavedSettings& s = *platform().settings;
+    if (s.getInt(firstBootFlagSaveKey, 0) == 1) {
+        state = STATE::START;
+    } else {
+        s.setInt(firstBootFlagSaveKey, 1);
+        state = STATE::NEW;
+    }
+}
+
+void AppManager::displayRefresh() {
+    if (growManager) growManager->updateDayText();
+    if (waterManager) waterManager->updateWaterColor();
+    if (foodManager) foodManager->updateFoodText();
+}
+
+void AppManager::update() {
+    switch (state) {
+    case STATE::NORMAL:
+    case STATE::NONE:
+    case STATE::NEW_WAITING:
+    case STATE::WAITING:
+    case STATE::CANT_UPDATE_WAITING:
+        return;
+    case STATE::NEW:
+        state = STATE::NORMAL;
+        if (growManager) growManager->updatePlayerSizeOnly();
+        displayRefresh();
+        return;
+    case STATE::START:
+    case STATE::RESUME:
+        startCheck();
+        return;
+    case STATE::WATER_CHANGE:
+        state = STATE::WAITING;
+        if (waterManager) waterManager->changeWater();
+        return;
+    case STATE::WATER_CHANGE_END:
+        _showWaterChangeEndDialog();
+        state = STATE::NORMAL;
+        return;
+    case STATE::DIE:
+        if (uiCanvas) uiCanvas->setActive(false);
+        if (player) player->setActive(false);
+        if (waterManager) waterManager->updateWaterColor();
+        if (foodManager) foodManager->updateFoodText();
+        // Both refreshes set DIE again at 0; this assignment must come after them.
+        state = STATE::CANT_UPDATE_WAITING;
+        _showDieDialog();
+        return;
+    case STATE::RESET:
+        resetPet();
+        return;
+    case STATE::PICTURE:
+    case STATE::POOL_LV_UP:
+        // Their buttons are not in the scene yet, so nothing asks for these states.
+        return;
+    }
+}
+
+void AppManager::startCheck() {
+    Player* pet = find<Player>();
+    if (pet && pet->GetPlayerType() == 0) return;   // no kind yet: check again next frame
+    bool alive = (!waterManager || waterManager->isAlive()) && (!foodManager || foodManager->isAlive());
+    if (alive) {
+        if (state == STATE::START) {
+            if (growManager) growManager->updatePlayerSizeAndDispDialog();
+        } else if (growManager) {
+            growManager->updatePlayerSizeOnly();
+        }
+        state = STATE::NORMAL;
+        displayRefresh();
+        return;
+    }
+    if (waterManager) waterManager->updateWaterColor();
+    if (foodManager) foodManager->updateFoodText();
+    state = STATE::DIE;
+}
+
+void AppManager::resetPet() {
+    if (growManager) growManager->reset();
+    if (waterManager) waterManager->reset();
+    if (foodManager) foodManager->reset();
+    // After a death the pet is hidden, so it is not found and keeps its kind and name.
+    if (Player* pet = find<Player>()) pet->ResetPlayerType();
+    if (Player* pet = find<Player>()) pet->SetPlayerName("");
+    platform().settings->setInt(firstBootFlagSaveKey, 0);
+    SceneManager::reloadCurrent();
+}
+
+void AppManager::onApplicationPause(bool paused) {
+    Debug::log(std::string("OnApplicationPause:") + (paused ? "True" : "False"));
+    if (paused) _registerLocalNotifications();
+    else state = STATE::RESUME;
+}
+
+void AppManager::_registerLocalNotifications() {
+    // Reminders come with the notification service; until then leaving schedules nothing.
+}
+
+void AppManager::SetWatchMode(bool flag) {
+    if (texts) texts->setActive(!flag);
+    if (buttons) buttons->setActive(!flag);
+    if (watchEndButton) watchEndButton->setActive(flag);
+}
+
+void AppManager::QuitApp() {
+    _registerLocalNotifications();
+    if (platform().quit) platform().quit();
+}
+
+void AppManager::setNormalLabels() {
+    platform().dialogs->setLabels(Define::NORMAL_DIALOG_SELECT_TEXT_1, Define::NORMAL_DIALOG_SELECT_TEXT_2,
+                                  Define::NORMAL_DIALOG_SELECT_TEXT_3);
+}
+
+void AppManager::ShowNewDialog() {
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    setNormalLabels();
+    std::string title = isLangJa ? "あなたの" + d + "を育てましょう" : "Grow your " + d + "!";
+    std::string message = isLangJa ? "育て方はとっても簡単です。\n四日に一度は餌をやり、一週間に一度は掃除しましょう。\n" + d +
+                                         "は毎日少しずつ大きくなります。"
+                                   : "Care of " + d + " is very easy.\nFeed your " + d +
+                                         " once every four days and clean once a week.";
+    Ref<AppManager> self = makeRef(this);
+    platform().dialogs->showMessage(title, message, [self](bool) {
+        if (self) self->showSecondGreeting();
+    });
+    if (waterManager) waterManager->SetWaterCleen();
+    state = STATE::NORMAL;
+}
+
+void AppManager::showSecondGreeting() {
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    setNormalLabels();
+    std::string title = isLangJa ? "さっそく餌をあげてみましょう" : "First, Let's feed your " + d + ".";
+    std::string message = isLangJa ? d + "は少しおなかが減っているようです。\n満腹になるまで餌をあげましょう。"
+                                   : d + " looks a little hungry.\nFeed it until full.";
+    platform().dialogs->showMessage(title, message, [](bool) {});
+}
+
+void AppManager::_showWaterChangeEndDialog() {
+    setNormalLabels();
+    std::string title = isLangJa ? "綺麗になりました！" : "Completed!";
+    std::string message = isLangJa ? "一週間に一度は掃除してあげましょう" : "Clean once a week.";
+    Ref<AppManager> self = makeRef(this);
+    platform().dialogs->showMessage(title, message, [self](bool) {
+        // The interstitial that follows when no review is asked for comes with the ad units.
+        if (self) self->_showReviewDialog();
+    });
+}
+
+bool AppManager::_showReviewDialog() {
+    SavedSettings& s = *platform().settings;
+    if (s.getInt("reviewFlag", 0) != 0) return false;
+    if (!growManager || growManager->getDay() < 7) return false;
+    if (platform().random->range(0, 2) != 0) return false;
+    platform().dialogs->setLabels(Define::REVIEW_DIALOG_SELECT_TEXT_1, Define::REVIEW_DIALOG_SELECT_TEXT_2,
+                                  Define::REVIEW_DIALOG_SELECT_TEXT_3);
+    Platform* p = &platform();
+    platform().dialogs->showChoice(Define::REVIEW_DIALOG_TITLE, Define::REVIEW_DIALOG_BODY, [p](bool positive) {
+        p->settings->setInt("reviewFlag", 1);
+        if (positive && p->urls) p->urls->open(Define::AN_STORE_URL);
+    });
+    return true;
+}
+
+void AppManager::_showDieDialog() {
+    std::string name = playerClass ? playerClass->GetPlayerName() : platform().settings->getString("playerName", "");
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    setNormalLabels();
+    std::string message = isLangJa ? name + "は死んでしまいました……。\n新しい" + d + "を育てましょう。"
+                                   : "Your " + name + " has died.\nLet's grow the new one.";
+    Ref<AppManager> self = makeRef(this);
+    platform().dialogs->showMessage(message, [self](bool) {
+        if (self) self->state = STATE::RESET;
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "core/STATE.h"
+#include "engine/Component.h"
+
+class FoodManager;
+class GrowManager;
+class Player;
+class WaterManager;
+
+// Decides each frame what the main scene does next, from the application state.
+class AppManager : public Behaviour<AppManager> {
+public:
+    STATE state = STATE::NONE;
+    SceneObject* player = nullptr;
+    SceneObject* uiCanvas = nullptr;
+    SceneObject* buttons = nullptr;
+    SceneObject* texts = nullptr;
+    SceneObject* watchEndButton = nullptr;
+    bool isLangJa = true;
+    GrowManager* growManager = nullptr;
+    WaterManager* waterManager = nullptr;
+    FoodManager* foodManager = nullptr;
+    Player* playerClass = nullptr;
+    std::string firstBootFlagSaveKey = "firstBootFlag";
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onApplicationPause(bool paused) override;
+
+    void ShowNewDialog();
+    void SetWatchMode(bool flag);
+    void QuitApp();
+
+    void _showWaterChangeEndDialog();
+    bool _showReviewDialog();
+    void _showDieDialog();
+
+private:
+    void displayRefresh();
+    void startCheck();
+    void resetPet();
+    void setNormalLabels();
+    void showSecondGreeting();
+    void _registerLocalNotifications();
+};

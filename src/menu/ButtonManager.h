@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+class AppManager;
+class FadeTween;
+class UiText;
+
+// The one entry of every button of the main screen and its menu panel.
+class ButtonManager : public Behaviour<ButtonManager> {
+public:
+    SceneObject* menuPanel = nullptr;
+    std::vector<FadeTween*> menuPanelTweenList;
+    UiText* bgmConfigButtonText = nullptr;
+    UiText* soundConfigButtonText = nullptr;
+    SceneObject* nameInputPanelTemplate = nullptr;
+    SceneObject* testSuiteButton = nullptr;
+    AppManager* appManager = nullptr;
+    bool isLangJa = true;
+
+    void start() override;
+    // Commands run only while the state machine is in NORMAL.
+    void OnButtonInput(const std::string& buttonName);
+    void CloseMenuPanel();
+
+private:
+    void openMenuPanel();
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/Backend.h"
+
+// The backend of the driver: nothing is drawn and no input arrives; what would be heard is
+// reported as `sound` events so that scripts can check it.
+class HeadlessBackend : public Backend {
+public:
+    bool draws() const override { return false; }
+    int screenWidth() const override { return 540; }
+    int screenHeight() const override { return 960; }
+
+    void pollInput(InputEvents& /*out*/) override {}
+
+    TextureId loadTexture(const std::string& /*path*/, int /*pixelWidth*/, int /*pixelHeight*/) override { return 0; }
+    TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
+    // A rough width; the game's logic never depends on it.
+    int measureText(const std::string& utf8, int fontSize, bool bold) override;
+    void releaseTexture(TextureId /*id*/) override {}
+
+    void beginFrame() override {}
+    void setViewport(const Rect& /*pixels*/) override {}
+    void clear(Color /*color*/) override {}
+    void drawTexture(TextureId /*id*/, const Rect& /*dst*/, float /*angleDeg*/, bool /*flipX*/, bool /*flipY*/,
+                     Color /*tint*/) override {}
+    void fillRect(const Rect& /*dst*/, Color /*color*/) override {}
+    void drawCircle(Vec2 /*center*/, float /*radius*/, Color /*color*/) override {}
+    void endFrame() override {}
+    bool savePng(const std::string& /*path*/) override { return false; }
+
+    // The file must exist; the clip's name is the file name without folders and extension.
+    ClipId loadClip(const std::string& path) override;
+    ChannelId playClip(ClipId clip, float volume, bool loop) override;
+    void setChannelVolume(ChannelId channel, float volume) override;
+    void stopChannel(ChannelId channel) override;
+    void playOneShot(ClipId clip, float volume) override;
+
+    // The volume a playing channel has now; none when it is not playing.
+    std::optional<float> channelVolume(ChannelId channel) const;
+    // The clip name of the looping channel started last that still plays.
+    std::optional<std::string> playingMusic() const;
+
+    // Receives the members of each `sound` event; the driver adds the event's name, frame and clock.
+    std::function<void(const nlohmann::json&)> emit;
+
+private:
+    struct Channel {
+        ClipId clip = 0;
+        float volume = 1;
+        bool loop = false;
+    };
+    void record(const char* kind, ClipId clip, float volume);
+
+    std::map<std::string, ClipId> clipsByPath;
+    std::map<ClipId, std::string> clipNames;
+    std::map<ChannelId, Channel> channels;
+    ClipId nextClip = 1;
+    ChannelId nextChannel = 0;
+};

@@ -1,0 +1,5 @@
+#include "scene/Animation.h"
+
+#include "engine/Engine.h"
+
+void Animation::OnAnimationFinish() { engine().destroy(&object()); }

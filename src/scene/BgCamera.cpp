@@ -1,0 +1,5 @@
+#include "scene/BgCamera.h"
+
+#include "engine/Engine.h"
+
+void BgCamera::awake() { engine().destroy(&object()); }

@@ -1,0 +1,3 @@
+#include "scene/KeepAcrossScenes.h"
+
+void KeepAcrossScenes::awake() { object().keepAcrossScenes = true; }

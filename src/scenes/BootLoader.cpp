@@ -1,0 +1,5 @@
+#include "scenes/BootLoader.h"
+
+#include "engine/SceneManager.h"
+
+void BootLoader::start() { SceneManager::load("default"); }

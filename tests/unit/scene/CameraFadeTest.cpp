@@ -1,0 +1,85 @@
+#include "scene/CameraFade.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/TestWorld.h"
+
+namespace {
+struct FadeWorld {
+    TestWorld world;
+    CameraFade* fade = world.engine.createObject("Main Camera")->addComponent<CameraFade>();
+    size_t drawn() { return world.engine.gui().commandCount(); }
+};
+
+void expectColor(Color actual, Color expected) {
+    EXPECT_FLOAT_EQ(actual.r, expected.r);
+    EXPECT_FLOAT_EQ(actual.g, expected.g);
+    EXPECT_FLOAT_EQ(actual.b, expected.b);
+    EXPECT_FLOAT_EQ(actual.a, expected.a);
+}
+
+TEST(CameraFade, AFadeLandsExactlyOnItsTargetAndStops) {
+    struct Case {
+        const char* name;
+        Color from, to;
+        float duration;
+        double dt;
+        int steps;   // frames until the fade arrives
+    };
+    const std::vector<Case> cases = {
+        {"to black", Color::clear(), Color::black(), 0.5f, 0.04, 13},
+        {"to transparent", Color::black(), Color::clear(), 0.5f, 0.04, 13},
+        {"to transparent in one long frame", Color::black(), Color::clear(), 0.5f, 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FadeWorld w;
+        w.fade->SetScreenOverlayColor(c.from);
+        w.fade->StartFade(c.to, c.duration);
+        w.world.frames(c.steps - 1, c.dt);
+        EXPECT_FALSE(w.fade->m_CurrentScreenOverlayColor.approxEquals(c.to));
+        w.world.frames(1, c.dt);
+        expectColor(w.fade->m_CurrentScreenOverlayColor, c.to);
+        expectColor(w.fade->m_DeltaColor, Color::clear());
+        expectColor(w.fade->shownColor(), c.to);
+        EXPECT_EQ(w.drawn(), c.to.a > 0 ? 1u : 0u);
+    }
+}
+
+TEST(CameraFade, ZeroDurationShowsTheColourAtOnce) {
+    FadeWorld w;
+    w.fade->StartFade(Color::black(), 0.0f);
+    expectColor(w.fade->shownColor(), Color::black());
+    expectColor(w.fade->m_TargetScreenOverlayColor, Color::clear());
+    w.world.frames(3, 0.1);
+    expectColor(w.fade->shownColor(), Color::black());
+    EXPECT_EQ(w.drawn(), 1u);
+}
+
+TEST(CameraFade, AFadeKeepingTheAlphaRunsOnPastItsTarget) {
+    FadeWorld w;
+    w.fade->SetScreenOverlayColor(Color::black());
+    const Color flash(0.9f, 1.0f, 1.0f, 1.0f);
+    w.fade->StartFade(flash, 0.5f);
+    w.world.frames(5, 0.04);
+    expectColor(w.fade->shownColor(), Color(0.36f, 0.4f, 0.4f, 1.0f));
+    w.world.frames(20, 0.04);
+    EXPECT_GT(w.fade->m_CurrentScreenOverlayColor.r, 1.0f);
+    EXPECT_FLOAT_EQ(w.fade->m_CurrentScreenOverlayColor.a, 1.0f);
+    expectColor(w.fade->m_DeltaColor, Color(1.8f, 2.0f, 2.0f, 0.0f));
+    expectColor(w.fade->shownColor(), Color::white());
+    EXPECT_EQ(w.drawn(), 1u);
+}
+
+TEST(CameraFade, DrawsOnlyWhileSomethingShows) {
+    FadeWorld w;
+    w.world.frames(1, 0.1);
+    EXPECT_EQ(w.drawn(), 0u);
+    w.fade->SetScreenOverlayColor(Color(0, 0, 0, 0.01f));
+    w.world.frames(1, 0.1);
+    EXPECT_EQ(w.drawn(), 1u);
+    EXPECT_EQ(w.world.engine.gui().getDepth(), 0);
+}
+}  // namespace
