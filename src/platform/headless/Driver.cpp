@@ -83,7 +83,7 @@ Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string
     std::optional<int64_t> start = options.now ? FakeClock::parseIso8601(*options.now) : realNowMicros();
     // The clock exists even when the time is bad, so that the error event has a clock to show.
     fakeClock = std::make_unique<FakeClock>(start.value_or(realNowMicros()), "UTC");
-    rebaseClock();
+    clockBaseMicros = fakeClock->nowUtcMicros();
     if (!start) {
         fail("bad start time (ISO 8601 with a zone expected): " + *options.now);
         return;
@@ -194,19 +194,22 @@ void Driver::finishQuit() {
     emit("quit");
 }
 
-void Driver::rebaseClock() {
-    clockBaseMicros = fakeClock->nowUtcMicros();
-    clockBaseFrame = frameCount;
+int64_t Driver::elapsedMicros(uint64_t frames) const {
+    const uint64_t fps = uint64_t(options.fps);
+    return int64_t(frames / fps) * kMicrosPerSecond + int64_t((frames % fps) * uint64_t(kMicrosPerSecond) / fps);
+}
+
+void Driver::setClock(int64_t utcMicros) {
+    // The frames keep their place on the grid counted from the launch; only the origin moves.
+    clockBaseMicros = utcMicros - elapsedMicros(frameCount);
+    fakeClock->setNowUtcMicros(utcMicros);
 }
 
 void Driver::runFrames(uint64_t count) {
-    const uint64_t fps = uint64_t(options.fps);
     const double step = 1.0 / double(options.fps);
     for (uint64_t i = 0; i < count && !quitFlag; ++i) {
         ++frameCount;
-        uint64_t n = frameCount - clockBaseFrame;
-        int64_t elapsed = int64_t(n / fps) * kMicrosPerSecond + int64_t((n % fps) * uint64_t(kMicrosPerSecond) / fps);
-        fakeClock->setNowUtcMicros(clockBaseMicros + elapsed);
+        fakeClock->setNowUtcMicros(clockBaseMicros + elapsedMicros(frameCount));
         world->frame(step);
         if (quitFlag) finishQuit();
     }
@@ -308,8 +311,7 @@ bool Driver::cmdClock(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "set") {
         std::optional<int64_t> at = FakeClock::parseIso8601(args[1]);
         if (!at) return fail("bad argument: clock set expects ISO 8601 with a zone: " + args[1]);
-        fakeClock->setNowUtcMicros(*at);
-        rebaseClock();
+        setClock(*at);
         return true;
     }
     const std::string& step = args.size() == 1 ? args[0] : std::string();
@@ -318,8 +320,7 @@ bool Driver::cmdClock(const std::vector<std::string>& args) {
     std::optional<double> seconds = parseNumber(step.substr(1));
     if (!seconds || *seconds > kMaxClockStepSeconds) return fail("bad argument: clock " + step);
     int64_t micros = std::llround(*seconds * double(kMicrosPerSecond));
-    fakeClock->advanceMicros(step[0] == '-' ? -micros : micros);
-    rebaseClock();
+    setClock(fakeClock->nowUtcMicros() + (step[0] == '-' ? -micros : micros));
     return true;
 }
 

@@ -75,7 +75,8 @@ private:
     nlohmann::ordered_json snapshotMembers();
     void teardown();
     void runFrames(uint64_t count);
-    void rebaseClock();
+    int64_t elapsedMicros(uint64_t frames) const;
+    void setClock(int64_t utcMicros);
     void emit(const std::string& name, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
     bool fail(const std::string& text);
     void finishQuit();
@@ -108,7 +109,7 @@ private:
     bool quitFlag = false;
     bool quitEmitted = false;
     uint64_t frameCount = 0;
-    // The clock moves by whole microseconds computed from here, so frame times never drift.
+    // The clock at frame n is this origin plus n frame times in whole microseconds, computed
+    // afresh each frame so that rounding never adds up.
     int64_t clockBaseMicros = 0;
-    uint64_t clockBaseFrame = 0;
 };

@@ -12,7 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using Kind = TestBackend::AudioCall::Kind;
@@ -283,6 +283,7 @@ TEST_F(AudioManagerTest, OneInstanceThatSurvivesSceneSwitchesAndComesBack) {
 
     SceneManager::load("two");
     world.frames(1, 0.1);
+    ASSERT_EQ(SceneManager::currentName(), "two");
     ASSERT_NE(AudioManager::Instance(), nullptr);
     EXPECT_EQ(AudioManager::Instance()->object().serial(), serial);
 

@@ -48,7 +48,7 @@ TEST(DialogQueueTest, DialogsQueueBehindTheOneShowingAndAnswerOldestFirst) {
     DialogQueue queue;
     std::vector<std::string> answered;
     queue.showMessage("first", [&](bool) { answered.push_back("first"); });
-    queue.showChoice("Title", "second", [&](bool) { answered.push_back("second"); });
+    queue.showChoice(std::string("Title"), "second", [&](bool) { answered.push_back("second"); });
     queue.showMessage("third", [&](bool) { answered.push_back("third"); });
 
     ASSERT_EQ(queue.open().size(), 3u);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 AspectCamera* addAspectCamera(Engine& engine, const std::string& name) {

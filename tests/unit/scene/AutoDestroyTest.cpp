@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 TEST(AutoDestroy, RemovesItsObjectOnceTheWaitIsOver) {

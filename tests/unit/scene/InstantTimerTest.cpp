@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/SceneManager.h"
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 size_t objectsNamed(const Engine& engine, const std::string& name) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ParticleSystem.h"
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 void addBurst(SceneObject* o, float lifetime) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 void expectRect(Rect actual, Rect expected) {

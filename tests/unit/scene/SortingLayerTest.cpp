@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SpriteRenderer.h"
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 TEST(SortingLayer, SetsTheRenderersOfItsOwnObjectOnly) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ui/UiText.h"
-#include "support/TestWorld.h"
+#include "unit/support/TestWorld.h"
 
 namespace {
 TEST(TextLocalizer, ShowsTheEnglishTextOutsideJapanese) {

@@ -2,8 +2,8 @@
 #include "engine/Engine.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "support/MemorySettings.h"
-#include "support/TestBackend.h"
+#include "unit/support/MemorySettings.h"
+#include "unit/support/TestBackend.h"
 
 // An engine over the test backend, stepped with a fixed frame time.
 struct TestWorld {
