@@ -49,7 +49,7 @@ void buildCamera(Engine& e) {
 
 SceneObject* buildTemplates(Engine& e, SceneObject*& dirt, SceneObject*& tapEffect) {
     SceneObject* food = e.createObject("FoodTemplate");
-    SceneKit::sprite(food, "sprites/food.svg", {0.35f, 0.35f}, "Food");
+    SceneKit::sprite(food, "sprites/food.svg", {0.45f, 0.45f}, "Food");
     food->addComponent<Food>();
     food->setActive(false);
 

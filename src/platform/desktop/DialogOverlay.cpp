@@ -101,8 +101,9 @@ void DialogOverlay::build(Backend& backend, const DialogQueue::Dialog& dialog, i
         buttons.push_back(b);
     };
     if (dialog.kind == DialogQueue::Kind::Message) {
+        // A message's one button carries the positive label ("OK"), as phones show it.
         addButton(Rect(box.x, barTop, box.width, buttonBar), DialogQueue::Answer::Positive,
-                  firstNonEmpty(dialog.labels[2], dialog.labels[0], ok));
+                  firstNonEmpty(dialog.labels[0], dialog.labels[2], ok));
     } else {
         float half = std::round(box.width / 2);
         addButton(Rect(box.x, barTop, half, buttonBar), DialogQueue::Answer::Negative,
