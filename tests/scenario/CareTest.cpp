@@ -168,3 +168,48 @@ TEST_F(ScenarioTest, TheMenuOpensAndClosesWithItsFade) {
     run("button option\nbutton menu_close\nwait 0.5");
     EXPECT_FALSE(snap()["shown"]["menu"]);
 }
+
+namespace {
+// Drops pellets until the pet has eaten its fill.
+void feedFull(ScenarioTest& t, Driver& d) {
+    (void)t;
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(d.exec("button food"));
+    ASSERT_TRUE(d.exec("wait 40"));
+}
+}  // namespace
+
+TEST_F(ScenarioTest, FromDaySevenSomeWaterChangesAskForAReviewUntilItIsAnswered) {
+    settledFirstLaunch();
+    auto changeWater = [&]() -> bool {
+        size_t before = driver->dialogs().open().size();
+        run("button water\nwait 2.5");
+        EXPECT_EQ(driver->dialogs().open().size(), before + 1);
+        EXPECT_EQ(driver->dialogs().oldest()->title, "Completed!");
+        run("answer positive");
+        bool asked = !driver->dialogs().open().empty();
+        if (asked) EXPECT_EQ(driver->dialogs().oldest()->title, "Thank you for playing!");
+        return asked;
+    };
+    run("clock +172800");
+    feedFull(*this, *driver);
+    run("clock +172800");
+    feedFull(*this, *driver);
+    run("background\nforeground\nframes 2");   // the day text follows at a return
+    ASSERT_EQ(snap()["texts"]["day"], "Day 5");
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(changeWater()) << "never before day 7";
+    run("clock +172800");
+    feedFull(*this, *driver);
+    run("background\nforeground\nframes 2");
+    ASSERT_EQ(snap()["texts"]["day"], "Day 7");
+    int tries = 0;
+    while (!changeWater()) ASSERT_LT(++tries, 20) << "about half of the changes ask";
+    const auto& review = *driver->dialogs().oldest();
+    EXPECT_EQ(review.message, "If you enjoy playing this app, would you mind taking a moment to rate it?\n\n It won't take more than a minute.");
+    EXPECT_EQ(review.labels[0], "Rate It Now");
+    EXPECT_EQ(review.labels[1], "No thanks");
+    driver->clearEvents();
+    run("answer positive");
+    ASSERT_EQ(events("open_url").size(), 1u);
+    EXPECT_EQ(snap()["settings"]["reviewFlag"], 1);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(changeWater()) << "answered once, never asked again";
+}

@@ -19,6 +19,7 @@
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/RecordingUrlOpener.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -142,6 +143,9 @@ bool Driver::launch() {
     platformBundle->dataDir = withoutTrailingSlash(options.dataDir);
     platformBundle->serverRoot = options.server;
     platformBundle->quit = [this] { quitFlag = true; };
+    urlOpener = std::make_unique<RecordingUrlOpener>();
+    urlOpener->onOpen = [this](const std::string& url) { emit("open_url", Json{{"url", url}}); };
+    platformBundle->urls = urlOpener.get();
 
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };

@@ -15,6 +15,7 @@ class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
 struct Platform;
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<SqliteSettings> store;
     std::unique_ptr<DialogQueue> dialogQueue;
     std::unique_ptr<Random> random;
+    std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<HeadlessBackend> headless;
     std::unique_ptr<Engine> world;
