@@ -7,21 +7,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <time.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/ProcessClock.h"
 
 namespace {
 
@@ -34,36 +29,6 @@ struct Sprite {
     float x, y, vx, vy, angle, spin;
     SDL_Texture* texture;
 };
-
-std::int64_t boottimeNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The process's start in CLOCK_BOOTTIME nanoseconds, from /proc/self/stat (field 22, in clock
-// ticks). Only as fine as a tick (10 ms at 100 Hz), but it includes exec and dynamic loading,
-// which a clock read in main() misses.
-std::optional<std::int64_t> processStartNs() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return std::nullopt;
-    // The command name may hold spaces and parentheses; the fields after it are plain.
-    auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream rest(line.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22; ++i)
-        if (!(rest >> field))
-            return std::nullopt;
-    long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (ticksPerSecond <= 0)
-        return std::nullopt;
-    long long ticks = std::atoll(field.c_str());
-    return std::int64_t(ticks) * 1000000000 / ticksPerSecond;
-}
 
 SDL_Texture* textureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (!surface)
@@ -220,11 +185,9 @@ int main(int argc, char** argv) {
         ++frames;
 
         if (firstFrameExit) {
-            std::int64_t nowBoot = boottimeNs();
             auto fromMain = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                                    mainStart).count();
-            std::optional<std::int64_t> start = processStartNs();
-            long long us = start ? (nowBoot - *start) / 1000 : (long long)fromMain;
+            long long us = ProcessClock::sinceStartUs((long long)fromMain);
             std::printf("first_frame_us %lld\n", us);
             std::printf("first_frame_from_main_us %lld\n", (long long)fromMain);
             break;

@@ -21,6 +21,7 @@
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/XdgUrlOpener.h"
 #include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/GameScenes.h"
 
@@ -108,6 +109,11 @@ int DesktopGame::run(const DesktopOptions& o) {
         elapsed += dt;
         script.beforeFrame(elapsed);
         engine.frame(dt);
+        if (o.firstFrameExit) {
+            // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
+            std::cout << "first_frame_us " << ProcessClock::sinceStartUs(-1) << std::endl;
+            return 0;
+        }
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
     settings->save();

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", w.seconds, "Quit after this many seconds (window only)");
     cli.add_option("--screenshot", w.screenshotPath, "Write a PNG of the window after --screenshot-after seconds");
     cli.add_option("--screenshot-after", w.screenshotAfter, "Seconds before the screenshot");
+    cli.add_flag("--first-frame-exit", w.firstFrameExit, "Print the microseconds from process start to the first frame, then exit");
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
     CLI11_PARSE(cli, argc, argv);
 

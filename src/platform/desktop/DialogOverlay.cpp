@@ -42,13 +42,14 @@ DialogOverlay::~DialogOverlay() { release(); }
 
 void DialogOverlay::release() {
     if (textureOwner) {
-        if (title.texture) textureOwner->releaseTexture(title.texture);
+        for (const Label& l : titleLines)
+            if (l.texture) textureOwner->releaseTexture(l.texture);
         for (const Label& l : lines)
             if (l.texture) textureOwner->releaseTexture(l.texture);
         for (const Button& b : buttons)
             if (b.label.texture) textureOwner->releaseTexture(b.label.texture);
     }
-    title = {};
+    titleLines.clear();
     lines.clear();
     buttons.clear();
     builtId = 0;
@@ -70,11 +71,19 @@ void DialogOverlay::build(Backend& backend, const DialogQueue::Dialog& dialog, i
     lineHeight = std::round(float(messageSize) * 1.4f);
 
     float textHeight = 0;
-    if (dialog.title) {
-        title.texture = backend.renderText(*dialog.title, TextStyle{titleSize, kTitle, true}, title.width, title.height);
-        textHeight += float(title.height) + float(scaled(16, scale));
-    }
     const int textWidth = int(boxWidth - 2 * padding);
+    if (dialog.title) {
+        // A long title wraps like the message, so it never runs out of the box.
+        for (const std::string& text : LineBreaker::breakLines(*dialog.title, textWidth, [&backend, titleSize](const std::string& s) {
+                 return backend.measureText(s, titleSize, true);
+             })) {
+            Label l;
+            l.texture = backend.renderText(text, TextStyle{titleSize, kTitle, true}, l.width, l.height);
+            textHeight += float(l.height);
+            titleLines.push_back(l);
+        }
+        textHeight += float(scaled(16, scale));
+    }
     std::vector<std::string> texts = LineBreaker::breakLines(
         dialog.message, textWidth, [&backend, messageSize](const std::string& s) { return backend.measureText(s, messageSize, false); });
     // A message too long for the screen is cut rather than pushing the buttons off it.
@@ -127,10 +136,11 @@ void DialogOverlay::draw(Backend& backend) {
     fillRounded(backend, box, float(scaled(14, scale)), kPanel);
 
     float y = textOrigin.y;
-    if (title.height > 0) {
-        drawLabel(backend, title.texture, textOrigin.x, y, title.width, title.height);
-        y += float(title.height) + float(scaled(16, scale));
+    for (const Label& l : titleLines) {
+        drawLabel(backend, l.texture, textOrigin.x, y, l.width, l.height);
+        y += float(l.height);
     }
+    if (!titleLines.empty()) y += float(scaled(16, scale));
     for (const Label& l : lines) {
         drawLabel(backend, l.texture, textOrigin.x, y + (lineHeight - float(l.height)) / 2, l.width, l.height);
         y += lineHeight;

@@ -41,7 +41,7 @@ private:
     int builtWidth = 0, builtHeight = 0;
     float scale = 1;
     Rect box;
-    Label title;
+    std::vector<Label> titleLines;
     std::vector<Label> lines;
     float lineHeight = 0;
     Vec2 textOrigin;
