@@ -213,3 +213,17 @@ TEST_F(ScenarioTest, FromDaySevenSomeWaterChangesAskForAReviewUntilItIsAnswered)
     EXPECT_EQ(snap()["settings"]["reviewFlag"], 1);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(changeWater()) << "answered once, never asked again";
 }
+
+TEST_F(ScenarioTest, HungerAndWaterRunningOutTogetherAreMournedOnce) {
+    settledFirstLaunch("ja");
+    driver->clearEvents();
+    run("clock +604800\nrestart\nframes 5");
+    auto dialogs = events("dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]["message"], "ハムスターは死んでしまいました……。\n新しいハムスターを育てましょう。");
+    auto s = snap();
+    EXPECT_EQ(s["texts"]["water"], "0%");
+    EXPECT_EQ(s["texts"]["food"], "0%");
+    EXPECT_EQ(s["dirt"], 10);
+    EXPECT_EQ(s["state"], "CANT_UPDATE_WAITING");
+}
