@@ -116,6 +116,8 @@ int DesktopGame::run(const DesktopOptions& o) {
         }
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
+    // Closing the window is leaving the game, as going to the background is on a phone.
+    engine.applicationPause(true);
     settings->save();
     return script.failed() ? 2 : 0;
 }
