@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "care/CareClock.h"
 #include "care/Player.h"
 #include "core/AppManager.h"
 #include "core/DateStamp.h"
@@ -18,10 +19,7 @@ void FoodManager::start() {
 void FoodManager::update() {
     updateIntervalCount += engine().deltaTime();
     if (!(updateIntervalCount > UPDATE_INTERVAL_SEC)) return;
-    if (appManager) {
-        STATE s = appManager->state;
-        if (s == STATE::CANT_UPDATE_WAITING || s == STATE::DIE || s == STATE::RESET) return;
-    }
+    if (appManager && CareClock::refreshBlocked(appManager->state)) return;
     updateIntervalCount = 0;
     _updateFoodText();
 }
@@ -50,9 +48,7 @@ double FoodManager::_getPassedSecFromLastHungryParamUpdateDate() {
 int FoodManager::_getHungryParam() {
     double elapsed = _getPassedSecFromLastHungryParamUpdateDate();
     int stored = _getSavedHungryParam();
-    double lost = elapsed / _getDeathHungrySeconds() * 100.0;
-    // Saturate rather than overflow when the clock has been moved absurdly far.
-    int pointsLost = std::isfinite(lost) ? int(std::clamp(std::trunc(lost), -1e9, 1e9)) : 0;
+    int pointsLost = CareClock::pointsLost(elapsed, _getDeathHungrySeconds());
     int value = std::max(stored - pointsLost, 0);
     if (value != stored) _setSavedHungryParam(value);
     return value;

@@ -1,5 +1,7 @@
 #include "care/WaterManager.h"
 
+#include "care/CareClock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,10 +17,7 @@ void WaterManager::start() { appManager = find<AppManager>(); }
 void WaterManager::update() {
     updateIntervalCount += engine().deltaTime();
     if (!(updateIntervalCount > UPDATE_INTERVAL_SEC)) return;
-    if (appManager) {
-        STATE s = appManager->state;
-        if (s == STATE::CANT_UPDATE_WAITING || s == STATE::DIE || s == STATE::RESET) return;
-    }
+    if (appManager && CareClock::refreshBlocked(appManager->state)) return;
     updateIntervalCount = 0;
     _updateWaterColor();
 }
@@ -36,9 +35,7 @@ double WaterManager::_getPassedSecFromLastWaterChangeDate() {
 }
 
 int WaterManager::_getWaterQuality() {
-    double lost = _getPassedSecFromLastWaterChangeDate() / 604800.0 * 100.0;
-    // Saturate rather than overflow when the clock has been moved absurdly far.
-    int pointsLost = std::isfinite(lost) ? int(std::clamp(std::trunc(lost), -1e9, 1e9)) : 0;
+    int pointsLost = CareClock::pointsLost(_getPassedSecFromLastWaterChangeDate(), 604800.0);
     return std::max(100 - pointsLost, 0);
 }
 

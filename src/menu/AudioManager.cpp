@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/SingleInstance.h"
 #include "engine/Gui.h"
 #include "engine/Math.h"
 #include "engine/Resources.h"
@@ -25,17 +26,7 @@ Ref<AudioManager>& AudioManager::stored() {
     return instance;
 }
 
-AudioManager* AudioManager::Instance() {
-    Ref<AudioManager>& instance = stored();
-    Engine* engine = Engine::current();
-    if (!instance && engine) {
-        SceneObject* object = engine->createObject("AudioManager");
-        instance = makeRef(object->addComponent<AudioManager>());
-        object->keepAcrossScenes = true;
-    }
-    if (!instance) Debug::logError("AudioManager" "is nothing");
-    return instance.get();
-}
+AudioManager* AudioManager::Instance() { return singleInstance(stored(), "AudioManager"); }
 
 AudioSource* AudioManager::addSource(float volume, bool loop) {
     auto* source = object().addComponent<AudioSource>();

@@ -2,23 +2,14 @@
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/SingleInstance.h"
 
 Ref<InstantTimer>& InstantTimer::stored() {
     static Ref<InstantTimer> instance;
     return instance;
 }
 
-InstantTimer* InstantTimer::Instance() {
-    Ref<InstantTimer>& instance = stored();
-    Engine* engine = Engine::current();
-    if (!instance && engine) {
-        SceneObject* object = engine->createObject("InstantTimer");
-        instance = makeRef(object->addComponent<InstantTimer>());
-        object->keepAcrossScenes = true;
-    }
-    if (!instance) Debug::logError("InstantTimer" "is nothing");
-    return instance.get();
-}
+InstantTimer* InstantTimer::Instance() { return singleInstance(stored(), "InstantTimer"); }
 
 void InstantTimer::Wait(float sec, std::function<void()> callback) {
     if (InstantTimer* timer = Instance()) timer->startTask(timer->Delay(sec, std::move(callback)));
