@@ -63,6 +63,7 @@ SceneObject* Engine::findObject(const std::string& name) const {
 
 void Engine::registerComponent(Component* c) {
     components.push_back(c);
+    unstarted.push_back(c);
     if (!building && c->object().activeInHierarchy()) awakeComponent(c);
 }
 
@@ -83,7 +84,7 @@ SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) 
     copy->transform.localPosition = original.transform.localPosition;
     copy->transform.localEulerAngles = original.transform.localEulerAngles;
     copy->transform.localScale = original.transform.localScale;
-    copy->active = original.active;
+    copy->setActiveFlag(original.active);
     for (auto& c : original.components) copy->attach(c->clone());
     for (SceneObject* child : original.transform.children()) copyTree(*child, copy);
     return copy;
@@ -94,7 +95,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Vec
     building = true;   // wake the copy only once it is whole
     SceneObject* copy = copyTree(original, nullptr);
     building = wasBuilding;
-    copy->active = true;
+    copy->setActiveFlag(true);
     if (parent) copy->transform.setParent(parent, false);
     copy->transform.setPosition(position);
     copy->transform.localEulerAngles = eulerAngles;
@@ -107,7 +108,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
     building = true;
     SceneObject* copy = copyTree(original, parent);
     building = wasBuilding;
-    copy->active = true;
+    copy->setActiveFlag(true);
     awakeTree(copy);
     return copy;
 }
@@ -122,6 +123,7 @@ void Engine::destroyNow(SceneObject* o) {
     if (o->destroyed) return;
     for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) destroyNow(child);
     o->destroyed = true;
+    SceneObject::hierarchyChanged();
     for (auto& c : o->components) {
         if (c->awoken) c->onDestroy();
         c->removed = true;
@@ -137,8 +139,9 @@ void Engine::flushDestroys() {
         batch.swap(pendingDestroys);
         for (SceneObject* o : batch) destroyNow(o);
     }
-    components.erase(std::remove_if(components.begin(), components.end(), [](Component* c) { return c->removed; }),
-                     components.end());
+    auto gone = [](Component* c) { return c->removed; };
+    components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
+    unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), gone), unstarted.end());
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->destroyed; }),
                   objects.end());
 }
@@ -179,12 +182,17 @@ void Engine::applicationPause(bool paused) {
 
 void Engine::runStarts() {
     // Components made by a start hook also start in this frame.
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i];
+    bool anyStarted = false;
+    for (size_t i = 0; i < unstarted.size(); ++i) {
+        Component* c = unstarted[i];
         if (c->removed || c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
         c->started = true;
+        anyStarted = true;
         c->start();
     }
+    if (anyStarted)
+        unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), [](Component* c) { return c->started; }),
+                        unstarted.end());
 }
 
 void Engine::runUpdates() {

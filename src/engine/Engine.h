@@ -119,6 +119,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
     std::vector<Component*> snapshot;
+    std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;
     std::vector<std::string> sortingLayers{"Default"};

@@ -8,7 +8,7 @@ SceneObject::SceneObject(Engine& engine, std::string objectName, uint64_t serial
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::computeActiveInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->transform.parent())
         if (!o->active) return false;
     return true;
@@ -16,7 +16,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool value) {
     if (active == value) return;
-    active = value;
+    setActiveFlag(value);
     // Components on an object shown for the first time wake now.
     if (value && activeInHierarchy()) owner->awakeTree(this);
 }

@@ -23,7 +23,15 @@ public:
     bool keepAcrossScenes = false;
 
     bool activeSelf() const { return active; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        // Cached until any object anywhere is shown, hidden, re-parented or destroyed.
+        if (cachedStamp != hierarchyStamp) {
+            cachedActive = computeActiveInHierarchy();
+            cachedStamp = hierarchyStamp;
+        }
+        return cachedActive;
+    }
+    static void hierarchyChanged() { ++hierarchyStamp; }
     void setActive(bool value);
     bool isDestroyed() const { return destroyed; }
 
@@ -69,8 +77,17 @@ private:
 
     Engine* owner;
     uint64_t serialNo;
+    bool computeActiveInHierarchy() const;
+    void setActiveFlag(bool value) {
+        active = value;
+        hierarchyChanged();
+    }
+
     bool active = true;
     bool destroyed = false;
+    mutable bool cachedActive = true;
+    mutable uint64_t cachedStamp = 0;
+    static inline uint64_t hierarchyStamp = 1;
     std::shared_ptr<int> life = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -22,6 +22,7 @@ void Transform::setParent(SceneObject* newParent, bool keepWorld) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), owner), siblings.end());
     }
     parentObject = newParent;
+    SceneObject::hierarchyChanged();
     if (parentObject) parentObject->transform.childObjects.push_back(owner);
     if (keepWorld) setPosition(world);
 }

@@ -77,7 +77,7 @@ std::string withoutTrailingSlash(std::string dir) {
 Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string&)> output)
     : options(std::move(driverOptions)), out(std::move(output)) {
     previousSink = Debug::setSink([this](Debug::Level level, const std::string& text) {
-        emit("log", Json{{"level", level == Debug::Level::Error ? "error" : "info"}, {"text", text}});
+        emitLog(level == Debug::Level::Error, text);
     });
     sinkInstalled = true;
 
@@ -176,11 +176,32 @@ void Driver::teardown() {
     quiet = false;
 }
 
+const std::string& Driver::clockText() {
+    int64_t now = fakeClock ? fakeClock->nowUtcMicros() : 0;
+    if (!fakeClock) clockCache.clear();
+    else if (clockCache.empty() || now != clockCacheMicros) clockCache = FakeClock::formatIsoUtcMillis(now);
+    clockCacheMicros = now;
+    return clockCache;
+}
+
+void Driver::emitLog(bool error, const std::string& text) {
+    if (options.keepEvents) {
+        emit("log", Json{{"level", error ? "error" : "info"}, {"text", text}});
+        return;
+    }
+    // The pet logs every frame it runs to food, so log lines skip the general event path.
+    if (!out) return;
+    std::string line = "{\"event\":\"log\",\"frame\":" + std::to_string(frameCount) + ",\"clock\":";
+    line += fakeClock ? "\"" + clockText() + "\"" : std::string("null");
+    line += error ? ",\"level\":\"error\",\"text\":" : ",\"level\":\"info\",\"text\":";
+    line += Json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    line += '}';
+    out(line);
+}
+
 void Driver::emit(const std::string& name, const Json& members) {
     if (quiet && name != "log") return;
-    Json event{{"event", name},
-               {"frame", frameCount},
-               {"clock", fakeClock ? Json(FakeClock::formatIsoUtcMillis(fakeClock->nowUtcMicros())) : Json(nullptr)}};
+    Json event{{"event", name}, {"frame", frameCount}, {"clock", fakeClock ? Json(clockText()) : Json(nullptr)}};
     for (const auto& [key, value] : members.items()) event[key] = value;
     // Texts from the game or the script may not be valid UTF-8; they must not stop the run.
     if (out) out(event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));

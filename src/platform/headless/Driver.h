@@ -80,6 +80,8 @@ private:
     void setClock(int64_t utcMicros);
     void emit(const std::string& name, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
     bool fail(const std::string& text);
+    void emitLog(bool error, const std::string& text);
+    const std::string& clockText();
     void finishQuit();
 
     bool cmdFrames(const std::vector<std::string>& args);
@@ -111,6 +113,8 @@ private:
     bool quitFlag = false;
     bool quitEmitted = false;
     uint64_t frameCount = 0;
+    std::string clockCache;
+    int64_t clockCacheMicros = 0;
     // The clock at frame n is this origin plus n frame times in whole microseconds, computed
     // afresh each frame so that rounding never adds up.
     int64_t clockBaseMicros = 0;
