@@ -1,0 +1,243 @@
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/SceneManager.h"
+#include "unit/support/TestWorld.h"
+
+namespace {
+using Log = std::vector<std::string>;
+
+// Writes "label:hook" for every hook it receives; `onUpdate` lets a test act inside a frame.
+class Probe : public Behaviour<Probe> {
+public:
+    std::string label;
+    Log* log = nullptr;
+    int value = 0;
+    bool awoke = false;
+    std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> onAwake;
+
+    void awake() override {
+        awoke = true;
+        note("awake");
+        if (onAwake) onAwake(*this);
+    }
+    void start() override { note("start"); }
+    void update() override {
+        note("update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void onDestroy() override { note("destroy"); }
+
+private:
+    void note(const char* hook) {
+        if (log) log->push_back(label + ":" + hook);
+    }
+};
+
+// The fields are set after addComponent, so an awake that runs inside it is not logged.
+Probe* probe(SceneObject* o, const std::string& label, Log& log) {
+    Probe* p = o->addComponent<Probe>();
+    p->label = label;
+    p->log = &log;
+    return p;
+}
+
+TEST(EngineFrame, StartsAllRunBeforeUpdatesWhichFollowComponentCreationOrder) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    SceneObject* a = world.engine.createObject("A");
+    SceneObject* b = world.engine.createObject("B");
+    probe(a, "1", log);
+    probe(b, "2", log);
+    probe(a, "3", log);   // a later component on an earlier object updates after B's
+    world.frames(2, 0.1);
+    EXPECT_EQ(log, (Log{"1:start", "2:start", "3:start", "1:update", "2:update", "3:update", "1:update",
+                        "2:update", "3:update"}));
+}
+
+TEST(EngineFrame, AComponentMadeDuringAnUpdateAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    SceneObject* maker = world.engine.createObject("Maker");
+    Probe* first = probe(maker, "1", log);
+    first->onUpdate = [&log](Probe& self) {
+        self.onUpdate = nullptr;
+        Probe* made = self.engine().createObject("Made")->addComponent<Probe>();
+        made->label = "2";
+        made->log = &log;
+        log.push_back(made->awoke ? "made awake" : "made asleep");
+    };
+    world.frames(2, 0.1);
+    EXPECT_EQ(log, (Log{"1:start", "1:update", "made awake", "2:start", "1:update", "2:update"}));
+}
+
+TEST(EngineFrame, ASceneAwakesEveryComponentBeforeAnyStarts) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    bool laterFoundInAwake = false;
+    world.engine.scenes().registerScene("s", [&](Engine& e) {
+        Probe* early = probe(e.createObject("Early"), "early", log);
+        early->onAwake = [&](Probe& self) { laterFoundInAwake = self.findObject("Late") != nullptr; };
+        probe(e.createObject("Late"), "late", log);
+    });
+    world.engine.loadSceneNow("s");
+    EXPECT_TRUE(laterFoundInAwake);
+    world.frames(1, 0.1);
+    // Logged only because a scene's awakes wait until the builder is done.
+    EXPECT_EQ(log, (Log{"early:awake", "late:awake", "early:start", "late:start", "early:update", "late:update"}));
+}
+
+TEST(EngineFind, NeverReturnsComponentsOnHiddenObjects) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* hidden = e.createObject("Hidden");
+    probe(hidden, "hidden", log);
+    hidden->setActive(false);
+    SceneObject* parent = e.createObject("Parent");
+    parent->setActive(false);
+    SceneObject* child = e.createObject("Child", parent);
+    probe(child, "child", log);
+    SceneObject* shown = e.createObject("Shown");
+    probe(shown, "shown", log);
+
+    ASSERT_NE(e.find<Probe>(), nullptr);
+    EXPECT_EQ(e.find<Probe>()->label, "shown");
+    EXPECT_EQ(e.findAll<Probe>().size(), 1u);
+    EXPECT_EQ(e.findObject("Hidden"), nullptr);
+    EXPECT_EQ(e.findObject("Child"), nullptr);   // shown itself, but under a hidden parent
+
+    shown->setActive(false);
+    EXPECT_EQ(e.find<Probe>(), nullptr);
+    parent->setActive(true);
+    ASSERT_NE(e.find<Probe>(), nullptr);
+    EXPECT_EQ(e.find<Probe>()->label, "child");
+    EXPECT_EQ(e.findObject("Child"), child);
+}
+
+TEST(EngineDestroy, TakesEffectAtTheEndOfTheFrame) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* victim = e.createObject("Victim");
+    SceneObject* victimChild = e.createObject("VictimChild", victim);
+    Ref<SceneObject> victimRef = victim->ref();
+    Ref<SceneObject> childRef = victimChild->ref();
+    bool foundAfterDestroyCall = false;
+
+    Probe* killer = probe(e.createObject("Killer"), "killer", log);
+    Ref<Probe> victimProbe = makeRef(probe(victim, "victim", log));
+    killer->onUpdate = [&](Probe& self) {
+        self.onUpdate = nullptr;
+        self.engine().destroy(victim);
+        foundAfterDestroyCall = self.findObject("Victim") != nullptr;
+    };
+    world.frames(1, 0.1);
+    EXPECT_TRUE(foundAfterDestroyCall);
+    // The victim still updates in the frame it was destroyed in, and goes after every update.
+    EXPECT_EQ(log, (Log{"killer:start", "victim:start", "killer:update", "victim:update", "victim:destroy"}));
+    EXPECT_FALSE(victimRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(victimProbe);
+    EXPECT_EQ(e.findObject("Victim"), nullptr);
+    world.frames(1, 0.1);
+    EXPECT_EQ(log.back(), "killer:update");
+}
+
+TEST(EngineScene, ASwitchKeepsOnlyObjectsMarkedToSurviveAndRunsTheBuilder) {
+    TestWorld world;
+    Engine& e = world.engine;
+    int builtTwo = 0;
+    Ref<SceneObject> keeper, keeperChild, floor, tile;
+    e.scenes().registerScene("one", [&](Engine& en) {
+        SceneObject* f = en.createObject("Floor");
+        floor = f->ref();
+        tile = en.createObject("Tile", f)->ref();
+        SceneObject* k = en.createObject("Keeper");
+        k->keepAcrossScenes = true;
+        keeper = k->ref();
+        keeperChild = en.createObject("KeeperChild", k)->ref();
+    });
+    e.scenes().registerScene("two", [&](Engine& en) {
+        ++builtTwo;
+        en.createObject("Wall");
+    });
+    e.loadSceneNow("one");
+    Ref<SceneObject> spawned = e.createObject("Spawned")->ref();
+
+    SceneManager::load("two");
+    EXPECT_TRUE(floor);   // a load waits for the end of the frame
+    EXPECT_EQ(SceneManager::currentName(), "one");
+    world.frames(1, 0.1);
+    EXPECT_EQ(SceneManager::currentName(), "two");
+    EXPECT_EQ(builtTwo, 1);
+    EXPECT_FALSE(floor);
+    EXPECT_FALSE(tile);
+    EXPECT_FALSE(spawned);
+    EXPECT_TRUE(keeper);
+    EXPECT_TRUE(keeperChild);
+    ASSERT_NE(e.findObject("Wall"), nullptr);
+
+    SceneObject* firstWall = e.findObject("Wall");
+    Ref<SceneObject> firstWallRef = firstWall->ref();
+    SceneManager::reloadCurrent();
+    world.frames(1, 0.1);
+    EXPECT_EQ(builtTwo, 2);
+    EXPECT_FALSE(firstWallRef);
+    EXPECT_NE(e.findObject("Wall"), nullptr);
+    EXPECT_TRUE(keeper);
+}
+
+TEST(EngineInstantiate, MakesAShownDeepCopyThatAwakesAtOnce) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* tmpl = e.createObject("Template");
+    tmpl->setActive(false);   // hidden before its components exist, so they never wake
+    Probe* tp = probe(tmpl, "t", log);
+    tp->value = 42;
+    SceneObject* kid = e.createObject("Kid", tmpl);
+    kid->transform.localPosition = Vec3(1, 0, 0);
+    probe(kid, "k", log)->value = 7;
+    world.frames(1, 0.1);
+    EXPECT_TRUE(log.empty());
+
+    SceneObject* copy = e.instantiate(*tmpl, Vec3(3, 4, 0), Vec3(0, 0, 90));
+    EXPECT_FALSE(tp->awoke);
+    EXPECT_EQ(log, (Log{"t:awake", "k:awake"}));   // before instantiate returned
+    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_FALSE(tmpl->activeSelf());
+    EXPECT_EQ(copy->name, "Template");
+    EXPECT_EQ(copy->transform.position(), Vec3(3, 4, 0));
+    EXPECT_FLOAT_EQ(copy->transform.localEulerAngles.z, 90.0f);
+
+    Probe* cp = copy->getComponent<Probe>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_NE(cp, tp);
+    EXPECT_EQ(&cp->object(), copy);
+    EXPECT_EQ(cp->value, 42);
+    cp->value = 1;
+    EXPECT_EQ(tp->value, 42);
+
+    ASSERT_EQ(copy->transform.children().size(), 1u);
+    SceneObject* kidCopy = copy->transform.children()[0];
+    EXPECT_NE(kidCopy, kid);
+    EXPECT_EQ(kidCopy->name, "Kid");
+    EXPECT_EQ(kidCopy->transform.localPosition, Vec3(1, 0, 0));
+    ASSERT_NE(kidCopy->getComponent<Probe>(), nullptr);
+    EXPECT_EQ(kidCopy->getComponent<Probe>()->value, 7);
+    EXPECT_EQ(&kidCopy->getComponent<Probe>()->object(), kidCopy);
+    EXPECT_EQ(kid->transform.children().size(), 0u);
+    EXPECT_EQ(tmpl->transform.children().size(), 1u);
+
+    world.frames(1, 0.1);
+    EXPECT_EQ(log, (Log{"t:awake", "k:awake", "t:start", "k:start", "t:update", "k:update"}));
+}
+}  // namespace
