@@ -1,21 +1,30 @@
 #include "engine/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Resources.h"
 
+namespace {
+// Within a few per cent the loaded picture is reused; beyond that it is rasterised again.
+bool closeEnough(int loadedPx, int wantedPx) { return std::abs(loadedPx - wantedPx) <= std::max(1, wantedPx * 3 / 100); }
+}  // namespace
+
 void SpriteRenderer::draw(const RenderView& view) {
     if (sprite.empty() || color.a <= 0) return;
-    if (texture == 0 || loaded != sprite) {
-        // Rasterised once at a fixed density; the renderer scales it as the pet grows.
-        int w = int(std::lround(size.x * 128)), h = int(std::lround(size.y * 128));
-        texture = view.backend.loadTexture(Resources::pathOf(sprite), w, h);
+    Vec3 s = transform().lossyScale();
+    float w = size.x * std::fabs(s.x) * view.pixelsPerUnit, h = size.y * std::fabs(s.y) * view.pixelsPerUnit;
+    int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));
+    if (texture == 0 || loaded != sprite || !closeEnough(loadedW, wantW) || !closeEnough(loadedH, wantH)) {
+        // Rasterised at the drawn size, so drawing is a plain copy rather than a scaled one.
+        texture = view.backend.loadTexture(Resources::pathOf(sprite), wantW, wantH);
         loaded = sprite;
+        loadedW = wantW;
+        loadedH = wantH;
         if (texture == 0) return;
     }
-    Vec3 s = transform().lossyScale();
     Vec2 c = view.worldToScreen(transform().position());
-    float w = size.x * std::fabs(s.x) * view.pixelsPerUnit, h = size.y * std::fabs(s.y) * view.pixelsPerUnit;
     bool mirror = (s.x < 0) != flipX;
     view.backend.drawTexture(texture, Rect(c.x - w * 0.5f, c.y - h * 0.5f, w, h), -transform().worldRotationZ(), mirror,
                              s.y < 0, color);

@@ -23,4 +23,5 @@ public:
 private:
     TextureId texture = 0;
     std::string loaded;
+    int loadedW = 0, loadedH = 0;
 };

@@ -42,6 +42,8 @@ void buildCamera(Engine& e) {
     c->orthographicSize = 6.4f;
     c->isMain = true;
     c->backgroundColor = Color(0.98f, 0.9f, 0.78f, 1);
+    // The cage picture covers the whole view, so clearing under it would be wasted work.
+    c->clearToColor = false;
     auto* fit = cam->addComponent<AspectCamera>();
     fit->aspect = Vec2(9, 16);
     fit->backgroundColor = Color(0.3f, 0.2f, 0.14f, 1);
