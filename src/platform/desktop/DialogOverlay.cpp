@@ -198,6 +198,12 @@ bool DialogOverlay::handlePointer(const PointerEvent& event, int screenWidth, in
     return true;
 }
 
+std::vector<Rect> DialogOverlay::buttonRects() const {
+    std::vector<Rect> out;
+    for (const Button& b : buttons) out.push_back(b.rect);
+    return out;
+}
+
 bool DialogOverlay::handleEscape() {
     const DialogQueue::Dialog* dialog = dialogs.oldest();
     if (!dialog) return false;
