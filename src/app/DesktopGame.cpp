@@ -21,8 +21,10 @@
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/XdgUrlOpener.h"
 #include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
+#include "scenes/DefaultScene.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -67,6 +69,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     installLog();
     SdlOptions sdl;
     sdl.softwareRenderer = o.softwareRenderer;
+    sdl.pictureCache = RasterCache::defaultFolder();
     auto backend = SdlBackend::create(sdl);
     if (!backend) return 1;
     std::string dir = dataFolder(o);
@@ -108,8 +111,10 @@ int DesktopGame::run(const DesktopOptions& o) {
         double dt = limiter.waitForNextFrame();
         elapsed += dt;
         script.beforeFrame(elapsed);
+        const bool inMainScene = engine.scenes().currentName() == DefaultScene::kName;
         engine.frame(dt);
-        if (o.firstFrameExit) {
+        // The first frame the player sees is the main scene's; the boot scene only passes through.
+        if (o.firstFrameExit && inMainScene) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
             std::cout << "first_frame_us " << ProcessClock::sinceStartUs(-1) << std::endl;
             return 0;

@@ -12,6 +12,12 @@ FrameLimiter::FrameLimiter(int fps)
 }
 
 double FrameLimiter::waitForNextFrame() {
+    if (first) {
+        // The first frame is shown at once; pacing starts from it.
+        first = false;
+        deadline = previous = Clock::now();
+        return std::chrono::duration<double>(period).count();
+    }
     deadline += period;
     Clock::time_point now = Clock::now();
     // After a long stall, catching up would run a burst of unpaced frames; start afresh instead.

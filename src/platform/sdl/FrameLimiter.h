@@ -15,4 +15,5 @@ private:
     Clock::duration period;
     Clock::time_point deadline;
     Clock::time_point previous;
+    bool first = true;
 };

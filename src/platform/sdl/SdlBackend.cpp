@@ -7,6 +7,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -100,6 +102,10 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
+    if (!options.pictureCache.empty()) {
+        pictures = std::make_unique<RasterCache>(options.pictureCache);
+        fontChoiceFile = options.pictureCache + "/fonts.txt";
+    }
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -312,10 +318,15 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
 
     SDL_Surface* surface = nullptr;
     if (svg) {
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (file) {
-            surface = IMG_LoadSizedSVG_RW(file, std::get<1>(key), std::get<2>(key));
-            SDL_RWclose(file);
+        const int w = std::get<1>(key), h = std::get<2>(key);
+        surface = pictures ? pictures->load(path, w, h) : nullptr;
+        if (!surface) {
+            SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+            if (file) {
+                surface = IMG_LoadSizedSVG_RW(file, w, h);
+                SDL_RWclose(file);
+            }
+            if (surface && pictures) pictures->store(path, w, h, surface);
         }
     } else {
         surface = IMG_Load(path.c_str());
@@ -352,6 +363,10 @@ bool SdlBackend::resolveFonts() {
     if (fontsResolved)
         return *fontsResolved;
     fontsResolved = false;
+    if (readFontChoice()) {
+        fontsResolved = true;
+        return true;
+    }
     auto regular = matchJapaneseFace("sans-serif:lang=ja", nullptr);
     if (!regular)
         regular = anyJapaneseFace();
@@ -366,8 +381,38 @@ bool SdlBackend::resolveFonts() {
         boldFace = FontFace{bold->first, bold->second, true};
     Debug::log("text font: " + regularFace.file + " face " + std::to_string(regularFace.index) +
                ", bold: " + boldFace.file + " face " + std::to_string(boldFace.index));
+    writeFontChoice();
     fontsResolved = true;
     return true;
+}
+
+bool SdlBackend::readFontChoice() {
+    if (fontChoiceFile.empty()) return false;
+    std::ifstream in(fontChoiceFile);
+    FontFace regular, bold;
+    if (!(std::getline(in, regular.file) && in >> regular.index >> std::ws && std::getline(in, bold.file) &&
+          in >> bold.index >> bold.realBold))
+        return false;
+    std::error_code ec;
+    // A font removed or moved since is looked up again.
+    if (!std::filesystem::is_regular_file(regular.file, ec) || !std::filesystem::is_regular_file(bold.file, ec))
+        return false;
+    regularFace = regular;
+    boldFace = bold;
+    return true;
+}
+
+void SdlBackend::writeFontChoice() const {
+    if (fontChoiceFile.empty()) return;
+    std::string temp = fontChoiceFile + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << regularFace.file << '\n' << regularFace.index << '\n' << boldFace.file << '\n' << boldFace.index << ' '
+            << boldFace.realBold << '\n';
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, fontChoiceFile, ec);
 }
 
 TTF_Font* SdlBackend::font(int size, bool bold) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "engine/backend/Backend.h"
+#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlOptions.h"
 
 struct SDL_Window;
@@ -80,6 +81,10 @@ private:
         bool realBold = false;   // a bold face; otherwise bold is synthesised
     };
     bool resolveFonts();
+    // Asking fontconfig takes longer than the rest of a launch's text work, so its answer is kept.
+    bool readFontChoice();
+    void writeFontChoice() const;
+    std::string fontChoiceFile;
     TTF_Font* font(int size, bool bold);
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
@@ -100,6 +105,7 @@ private:
 
     std::unordered_map<TextureId, Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> textureCache;
+    std::unique_ptr<RasterCache> pictures;
     std::unordered_set<TextureId> reportedBadTextures;
     TextureId nextTextureId = 1;
     TextureId circle = 0;

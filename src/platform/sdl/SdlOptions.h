@@ -8,4 +8,6 @@ struct SdlOptions {
     std::string title = "Hamster";
     // Skips the accelerated renderer; the software one gives the same pixels on every machine.
     bool softwareRenderer = false;
+    // Where rasterised pictures are kept between launches; empty turns that off.
+    std::string pictureCache;
 };
