@@ -89,13 +89,19 @@ for i in $(seq "$runs"); do
     echo "run $i game (ten pellets): cpu ${cpu}s rss ${rss}KiB"
 done
 
-declare -a game_first game_first_rss bare_first bare_first_rss
+# The first launch after an install rasterises every picture; later launches read them back from
+# the picture cache. Both are timed: cold with an empty cache folder, warm with a filled one.
+declare -a game_cold game_first game_first_rss bare_first bare_first_rss
+export XDG_CACHE_HOME=$tmp/cache
 for i in $(seq "$starts"); do
+    rm -rf "$XDG_CACHE_HOME"
+    measure "gamecold$i" "$game" --software --first-frame-exit --data-dir "$(fresh_data)"
+    game_cold+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")")
     measure "gamefirst$i" "$game" --software --first-frame-exit --data-dir "$(fresh_data)"
     game_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") game_first_rss+=("$rss")
     measure "barefirst$i" "$bare" --software --first-frame-exit
     bare_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") bare_first_rss+=("$rss")
-    echo "start $i: game ${game_first[-1]}us ${game_first_rss[-1]}KiB, bare_sdl ${bare_first[-1]}us ${bare_first_rss[-1]}KiB"
+    echo "start $i: game cold ${game_cold[-1]}us, warm ${game_first[-1]}us ${game_first_rss[-1]}KiB, bare_sdl ${bare_first[-1]}us ${bare_first_rss[-1]}KiB"
 done
 
 row() { printf '%-36s %12s %12s %10s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"; }
@@ -108,5 +114,6 @@ row "CPU s, pet wandering" "$(median "${wander_cpu[@]}")" "$bc"
 row "CPU s, ten pellets" "$(median "${pellets_cpu[@]}")" "$bc"
 row "peak RSS KiB, pet wandering" "$(median "${wander_rss[@]}")" "$br"
 row "peak RSS KiB, ten pellets" "$(median "${pellets_rss[@]}")" "$br"
-row "exec to first frame, ms" "$(ms "$(median "${game_first[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
+row "exec to first frame, ms (warm)" "$(ms "$(median "${game_first[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
+row "exec to first frame, ms (cold)" "$(ms "$(median "${game_cold[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
 row "peak RSS KiB, to first frame" "$(median "${game_first_rss[@]}")" "$(median "${bare_first_rss[@]}")"

@@ -192,7 +192,7 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     });
 
     SceneObject* nameObj = SceneKit::uiBox(e, "NameText", hud.canvas, {0.5f, 0.5f}, {0, 0}, {300, 40});
-    hud.name = SceneKit::text(nameObj, "", 26, kCream, UiText::Align::Center, true);
+    hud.name = SceneKit::text(nameObj, "", 28, kCream, UiText::Align::Center, true);
     hud.name->shadow = Color(0.25f, 0.12f, 0.02f, 0.9f);
     auto* follow = nameObj->addComponent<FollowWorldObject>();
     follow->target = pet;

@@ -66,7 +66,8 @@ void DialogOverlay::build(Backend& backend, const DialogQueue::Dialog& dialog, i
 
     const float boxWidth = std::round(float(screenWidth) * 0.8f);
     const float padding = float(scaled(28, scale));
-    const int titleSize = scaled(32, scale), messageSize = scaled(27, scale), buttonSize = scaled(28, scale);
+    // Sizes shared with the screen's own texts, so a launch opens as few font sizes as it can.
+    const int titleSize = scaled(34, scale), messageSize = scaled(26, scale), buttonSize = scaled(28, scale);
     const float buttonBar = float(scaled(84, scale));
     lineHeight = std::round(float(messageSize) * 1.4f);
 
