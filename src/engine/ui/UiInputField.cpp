@@ -2,15 +2,6 @@
 
 #include "engine/backend/Backend.h"
 
-namespace {
-size_t countCodePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-}  // namespace
-
 void UiInputField::setText(const std::string& value) { text = value; }
 
 void UiInputField::insert(const std::string& utf8) {
@@ -46,6 +37,5 @@ void UiInputField::drawUi(Backend& backend, const Rect& rect, float alpha, float
     label.fontSize = fontSize;
     label.color = Color(0.25f, 0.18f, 0.12f, 1);
     label.horizontal = UiText::Align::Start;
-    (void)countCodePoints;
     label.drawUi(backend, Rect(rect.x + 12 * scale, rect.y, rect.width - 24 * scale, rect.height), alpha, scale);
 }
