@@ -10,7 +10,8 @@ public:
     void setPixel(int x, int y, Color c) { pixels[size_t(y * w + x)] = c; }
     // Uploads the pixels; what is shown is limited to 0..1 per component.
     void apply() {
-        for (size_t i = 0; i < pixels.size(); ++i) uploaded.resize(pixels.size()), uploaded[i] = pixels[i].clamped();
+        uploaded.resize(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) uploaded[i] = pixels[i].clamped();
     }
     Color shownPixel(int x, int y) const {
         size_t i = size_t(y * w + x);
