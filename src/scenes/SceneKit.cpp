@@ -25,8 +25,8 @@ SceneObject* SceneKit::uiObject(Engine& e, const std::string& name, SceneObject*
 }
 
 SceneObject* SceneKit::uiBox(Engine& e, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 center, Vec2 size) {
-    SceneObject* o = e.createObject(name, parent);
-    o->addComponent<RectTransform>()->setAnchored(anchor, center, size);
+    SceneObject* o = uiObject(e, name, parent, anchor, anchor);
+    o->getComponent<RectTransform>()->setAnchored(anchor, center, size);
     return o;
 }
 
