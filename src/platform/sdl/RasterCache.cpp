@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -21,13 +20,6 @@ RasterCache::RasterCache(std::string dir) : folder(std::move(dir)) {
         Debug::logError("picture cache off, cannot make " + folder + ": " + ec.message());
         folder.clear();
     }
-}
-
-std::string RasterCache::defaultFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : (home && *home ? std::string(home) + "/.cache" : std::string());
-    return base.empty() ? std::string() : base + "/hamster/pictures";
 }
 
 std::string RasterCache::entryPath(const std::string& svgPath, int width, int height) const {

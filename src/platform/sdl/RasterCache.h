@@ -10,9 +10,6 @@ class RasterCache {
 public:
     // An empty folder turns the cache off.
     explicit RasterCache(std::string folder);
-    // The user's cache folder for the game's pictures.
-    static std::string defaultFolder();
-
     // A surface of exactly width x height, or null when there is no usable entry.
     SDL_Surface* load(const std::string& svgPath, int width, int height) const;
     void store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const;

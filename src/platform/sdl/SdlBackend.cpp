@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <alsa/asoundlib.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "engine/Debug.h"
 
 namespace {
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 Uint8 toByte(float channel) { return Uint8(std::lround(clamp01(channel) * 255.0f)); }
 
@@ -148,13 +151,15 @@ bool SdlBackend::open(const SdlOptions& options) {
     else
         ttfInit = true;
 
-    // Sound is optional: a machine without an audio device still runs the game, silently.
+    // Sound is optional: a machine without an audio device still runs the game, silently, and
+    // says so in one line. ALSA would print its own search for a device on stderr otherwise.
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::logError(sdlError("no audio device, running silently"));
+        Debug::log(sdlError("no sound device, playing silently"));
     } else {
         audioInit = true;
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Debug::logError(std::string("audio could not be opened, running silently: ") + Mix_GetError());
+            Debug::log(std::string("no sound device, playing silently: ") + Mix_GetError());
         } else {
             audioOpen = true;
             Mix_AllocateChannels(kChannels);
