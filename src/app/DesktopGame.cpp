@@ -1,5 +1,6 @@
 #include "app/DesktopGame.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,16 @@
 #include <random>
 
 #include "engine/Debug.h"
+
+bool DesktopOptions::parseSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x') return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
 
 #ifdef HAMSTER_HAVE_SDL
 #include <SDL.h>
@@ -69,6 +80,8 @@ void installLog() {
 int DesktopGame::run(const DesktopOptions& o) {
     installLog();
     SdlOptions sdl;
+    sdl.width = o.width;
+    sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
     sdl.pictureCache = UserFolders::cache() + "/pictures";
     auto backend = SdlBackend::create(sdl);
