@@ -83,7 +83,10 @@ int DesktopGame::run(const DesktopOptions& o) {
     sdl.width = o.width;
     sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
-    sdl.pictureCache = UserFolders::cache() + "/pictures";
+    // The bake run leaves the user's cache alone, so that everything it draws is rasterised afresh.
+    sdl.pictureCache = o.bakePictures.empty() ? UserFolders::cache() + "/pictures" : std::string();
+    sdl.shippedPictures = o.assetDir + "/pictures";
+    sdl.bakePictures = o.bakePictures;
     auto backend = SdlBackend::create(sdl);
     if (!backend) return 1;
     std::string dir = dataFolder(o);

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(
             [](std::string& v) { return DesktopOptions::parseSize(v, nullptr, nullptr) ? "" : "expected WxH, e.g. 540x960"; },
             "WxH"));
+    cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
+        ->group("");
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
     CLI11_PARSE(cli, argc, argv);
 

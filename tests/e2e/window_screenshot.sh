@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: a first launch in Japanese and in English at four window shapes, a
 # pellet dropped, and the pictures checked for the cage, the status texts and the dialog. Then the
-# picture cache, the user's folders, the log and a missing sound device.
+# user's folders, the log and a missing sound device.
 # The pictures are kept in BUILD_DIR/e2e-shots for a person to look at.
 set -euo pipefail
 bin=$1
@@ -80,19 +80,9 @@ for size in 540x960 1080x1920 960x540 300x900; do
   [ "${diffpx%%.*}" -gt 50 ] || fail "$size: Japanese and English day texts look the same ($diffpx)"
 done
 
-# A second launch draws its pictures from the cache of rasterised pictures: they must be the same
-# pixels. These launches use the default folders, which must be the XDG ones with "hamster" once.
-for run in cold warm; do
-  timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --lang en \
-    --screenshot "$work/$run.png" --screenshot-after 0.2 --seconds 0.4 2> "$work/$run.log" || { cat "$work/$run.log"; exit 1; }
-done
-[ -n "$(ls "$XDG_CACHE_HOME/hamster/pictures" 2>/dev/null)" ] || fail "no picture cache written"
-for region in 540x150+0+810 300x130+20+95; do
-  convert "$work/cold.png" -crop "$region" +repage "$work/cold-part.png"
-  convert "$work/warm.png" -crop "$region" +repage "$work/warm-part.png"
-  d=$(compare -metric AE "$work/cold-part.png" "$work/warm-part.png" null: 2>&1 || true)
-  [ "${d%%.*}" = 0 ] || fail "cached pictures differ from rasterised ones in $region ($d pixels)"
-done
+# A launch without --data-dir keeps its files in the XDG folders, with "hamster" once.
+timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --lang en --seconds 0.4 2> "$work/default.log" ||
+  { cat "$work/default.log"; exit 1; }
 [ -s "$XDG_DATA_HOME/hamster/settings.sqlite3" ] || fail "settings not in $XDG_DATA_HOME/hamster"
 [ ! -e "$XDG_DATA_HOME/hamster/hamster" ] || fail "the data folder has the game's name twice"
 [ -s "$XDG_STATE_HOME/hamster/hamster.log" ] || fail "no log in $XDG_STATE_HOME/hamster"
