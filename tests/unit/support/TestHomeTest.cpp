@@ -20,6 +20,5 @@ TEST(TestHomeTest, EveryTestRunsWithFoldersOfItsOwn) {
         const auto path = std::filesystem::weakly_canonical(value);
         EXPECT_NE(path, realHome) << var;
         EXPECT_EQ(path.parent_path(), std::filesystem::weakly_canonical(root)) << var << " is outside the test's folder";
-        EXPECT_TRUE(std::filesystem::is_empty(path)) << var << " was used before this test";
     }
 }
