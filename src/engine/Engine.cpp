@@ -259,7 +259,7 @@ void drawUiTree(Backend& backend, SceneObject* o) {
     if (!o->activeSelf()) return;
     if (auto* rt = o->getComponent<RectTransform>()) {
         float alpha = rt->effectiveAlpha();
-        if (alpha > 0) {
+        if (showsOnScreen(alpha)) {
             Rect r = rt->screenRect();
             for (auto& c : o->allComponents())
                 if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, alpha, rt->scaleFactor());

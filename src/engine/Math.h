@@ -47,6 +47,8 @@ struct Color {
 };
 
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// An opacity an 8-bit pixel can show: below half a step it rounds to nothing.
+inline bool showsOnScreen(float alpha) { return alpha * 255.0f >= 0.5f; }
 inline Color Color::clamped() const { return {clamp01(r), clamp01(g), clamp01(b), clamp01(a)}; }
 
 struct Rect {
