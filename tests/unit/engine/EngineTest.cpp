@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ReferenceRemap.h"
 #include "engine/SceneManager.h"
 #include "unit/support/TestWorld.h"
 
@@ -375,4 +376,69 @@ TEST(EngineDestroy, ADestroyedObjectsTasksAreFreedBeforeItsComponents) {
     world.engine.destroy(&a->object());
     world.frames(1, 0.1);
     EXPECT_EQ(log, (Log{"a:update1", "a:gui1", "a:destroy1", "a:task freed"}));
+}
+
+namespace {
+// Points at parts of its own tree and at something outside it, in each form a field can take.
+class Linker : public Behaviour<Linker> {
+public:
+    SceneObject* child = nullptr;
+    Probe* childProbe = nullptr;
+    Ref<Probe> childProbeRef;
+    Ref<SceneObject> childRef;
+    std::vector<SceneObject*> parts;
+    SceneObject* outside = nullptr;
+    void remapReferences(const ReferenceRemap& remap) override {
+        remap(child);
+        remap(childProbe);
+        remap(childProbeRef);
+        remap(childRef);
+        remap(parts);
+        remap(outside);
+    }
+};
+}  // namespace
+
+TEST(EngineInstantiate, ACopysReferencesIntoTheCopiedTreePointIntoTheCopy) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* elsewhere = e.createObject("Elsewhere");
+    SceneObject* tmpl = e.createObject("Template");
+    tmpl->setActive(false);
+    SceneObject* kid = e.createObject("Kid", tmpl);
+    SceneObject* grandKid = e.createObject("GrandKid", kid);
+    Probe* kidProbe = probe(kid, "k", log);
+    // The linker sits before the parts it points at, so they are copied after it.
+    auto* link = tmpl->addComponent<Linker>();
+    link->child = kid;
+    link->childProbe = kidProbe;
+    link->childProbeRef = makeRef(kidProbe);
+    link->childRef = grandKid->ref();
+    link->parts = {tmpl, grandKid, elsewhere};
+    link->outside = elsewhere;
+
+    SceneObject* copy = e.instantiate(*tmpl, Vec3(), Vec3());
+    auto* cl = copy->getComponent<Linker>();
+    ASSERT_NE(cl, nullptr);
+    SceneObject* kidCopy = copy->findChild("Kid");
+    SceneObject* grandKidCopy = copy->findChild("GrandKid");
+    ASSERT_NE(kidCopy, nullptr);
+    ASSERT_NE(grandKidCopy, nullptr);
+    EXPECT_EQ(cl->child, kidCopy);
+    EXPECT_EQ(cl->childProbe, kidCopy->getComponent<Probe>());
+    EXPECT_EQ(cl->childProbeRef.get(), kidCopy->getComponent<Probe>());
+    EXPECT_EQ(cl->childRef.get(), grandKidCopy);
+    EXPECT_EQ(cl->parts, (std::vector<SceneObject*>{copy, grandKidCopy, elsewhere}));
+    EXPECT_EQ(cl->outside, elsewhere);
+    // The template keeps its own.
+    EXPECT_EQ(link->child, kid);
+    EXPECT_EQ(link->childProbeRef.get(), kidProbe);
+
+    // The copy's weak handles follow the copy's life, not the template's.
+    Ref<Probe> copied = cl->childProbeRef;
+    e.destroy(copy);
+    world.frames(1, 0.1);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(link->childProbeRef);
 }
