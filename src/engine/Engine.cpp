@@ -300,8 +300,6 @@ void Engine::render() {
     for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(*backendRef, &canvas->object());
 }
 
-Vec2 RenderView::worldToScreen(Vec3 world) const { return camera.worldToScreen(world); }
-
 namespace {
 bool hitTree(SceneObject* o, Vec2 p, UiButton*& button, UiInputField*& field) {
     if (!o->activeSelf()) return false;
@@ -345,7 +343,6 @@ void Engine::deliverPointer(const PointerEvent& event) {
     inputState.position = event.position;
     if (event.kind == PointerEvent::Kind::Down) {
         inputState.held = true;
-        inputState.pressedThisFrame = true;
     } else if (event.kind == PointerEvent::Kind::Up) {
         inputState.held = false;
         inputState.releasedThisFrame = true;

@@ -13,7 +13,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/Task.h"
 #include "engine/TaskScheduler.h"
-#include "engine/Tween.h"
+#include "engine/TweenRunner.h"
 
 class Component;
 class Overlay;
