@@ -170,9 +170,12 @@ struct AwaitOne {
 };
 
 Task awaitTwo(Await first, Await second, Signaller& s, Log& log) {
-    co_await AwaitOne{first, s, {}};
+    // Named, since GCC 12 destroys a temporary awaiter with members twice.
+    AwaitOne one{first, s, {}};
+    co_await one;
     log.push_back(placeIn(s.engine(), s));
-    co_await AwaitOne{second, s, {}};
+    AwaitOne two{second, s, {}};
+    co_await two;
     log.push_back(placeIn(s.engine(), s));
 }
 
