@@ -114,6 +114,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     Resources::setRoot(o.assetDir);
 
     Engine engine(*backend, platform);
+    engine.random = &random;
+    engine.onQuitRequested = platform.quit;
     DialogOverlay overlay(dialogs);
     engine.addOverlay(&overlay);
     GameScenes::registerAll(engine);

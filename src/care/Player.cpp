@@ -9,6 +9,7 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
+#include "engine/Physics2D.h"
 #include "engine/Debug.h"
 #include "engine/ui/UiText.h"
 #include "menu/AudioManager.h"

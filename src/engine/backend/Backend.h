@@ -37,8 +37,6 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // False for the headless backend: the engine then skips drawing altogether.
-    virtual bool draws() const = 0;
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
     // The part of the screen clear of notches, in pixels from the bottom left (as the game expects).

@@ -19,7 +19,6 @@ public:
     void insert(const std::string& utf8);
     void backspace();
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
-    void onDisableFocus() { focused = false; }
 
 private:
     UiText label;

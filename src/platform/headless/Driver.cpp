@@ -152,6 +152,8 @@ bool Driver::launch() {
 
     world = std::make_unique<Engine>(*headless, *platformBundle);
     world->targetFrameRate = options.fps;
+    world->random = random.get();
+    world->onQuitRequested = platformBundle->quit;
     if (!options.assetDir.empty()) Resources::setRoot(options.assetDir);
     world->scenes().onLoaded = [this](const std::string& name) { emit("scene", Json{{"name", name}}); };
 

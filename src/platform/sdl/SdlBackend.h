@@ -31,7 +31,6 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    bool draws() const override { return true; }
     int screenWidth() const override { return outputWidth; }
     int screenHeight() const override { return outputHeight; }
 

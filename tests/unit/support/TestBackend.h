@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/Backend.h"
+#include "platform/headless/RecordingPainter.h"
 
-// A backend that draws nothing and records what the game asks of the sound system.
-class TestBackend : public Backend {
+// A backend that records the frame's draw calls and what the game asks of the sound system.
+class TestBackend : public RecordingPainter {
 public:
     struct AudioCall {
         enum class Kind { Play, Stop, OneShot, Volume } kind;
@@ -24,7 +24,6 @@ public:
     std::vector<AudioCall> audio;
     std::vector<std::string> loadedPaths;
 
-    bool draws() const override { return false; }
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
     Rect safeArea() const override { return safe ? *safe : Backend::safeArea(); }
@@ -37,22 +36,6 @@ public:
         pendingPointer.push_back({PointerEvent::Kind::Down, at});
         pendingPointer.push_back({PointerEvent::Kind::Up, at});
     }
-
-    TextureId loadTexture(const std::string&, int, int) override { return 0; }
-    TextureId renderText(const std::string&, const TextStyle&, int& w, int& h) override {
-        w = h = 0;
-        return 0;
-    }
-    int measureText(const std::string&, int, bool) override { return 0; }
-    void releaseTexture(TextureId) override {}
-    void beginFrame() override {}
-    void setViewport(const Rect&) override {}
-    void clear(Color) override {}
-    void drawTexture(TextureId, const Rect&, float, bool, bool, Color) override {}
-    void fillRect(const Rect&, Color) override {}
-    void drawCircle(Vec2, float, Color) override {}
-    void endFrame() override {}
-    bool savePng(const std::string&) override { return false; }
 
     ClipId loadClip(const std::string& path) override {
         std::error_code ec;
