@@ -22,6 +22,7 @@
 #include "engine/Engine.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/FakeClock.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ public:
         o.now = "2024-01-01T00:00:00Z";
         o.fps = kFps;
         o.assetDir = HAMSTER_ASSET_DIR;
+        o.registerScenes = GameScenes::registerAll;
+        o.bootScene = GameScenes::kBoot;
+        o.snapshot = GameScenes::snapshot;
         // Millions of frames: keeping every event would measure the recorder's growth.
         o.keepEvents = false;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});

@@ -58,7 +58,8 @@ TEST_F(ScenarioTest, EatingNeverFillsPastAHundred) {
 
 TEST_F(ScenarioTest, TappingTheCageSendsThePetThereAndTappingThePetPutsItToSleep) {
     settledFirstLaunch();
-    run("tap 5 5\nwait 2.5");
+    // Near the screen's top right corner, beyond the cage's edges.
+    run("tap 3.2 5.5\nwait 2.5");
     auto s = snap();
     // The tap is clamped to the cage and the pet's mouth, not its middle, arrives at the top edge.
     EXPECT_NEAR(s["pet"]["position"][0].get<double>(), 2.9, 0.11);

@@ -15,11 +15,15 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/headless/FakeClock.h"
+#include "platform/headless/ScriptCommand.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,41 +47,66 @@ public:
     void onApplicationPause(bool paused) override { seen.pauses.push_back(paused); }
 };
 
-void addButton(Engine& e, const std::string& command, std::function<void()> onClick, bool shown = true) {
-    SceneObject* o = e.createObject(command);
+SceneObject* uiBox(Engine& e, const std::string& name, SceneObject* parent, Vec2 centre, Vec2 size) {
+    SceneObject* o = e.createObject(name, parent);
+    // Anchored at the top left, y up: a centre of (60, -60) is 60 pixels right of and below the corner.
+    o->addComponent<RectTransform>()->setAnchored({0, 1}, centre, size);
+    return o;
+}
+
+// Buttons in a row along the top of the screen, 100 pixels square.
+void addButton(Engine& e, SceneObject* canvas, int slot, const std::string& command, std::function<void()> onClick,
+               bool shown = true) {
+    SceneObject* o = uiBox(e, command, canvas, {60.0f + 110.0f * float(slot), -60}, {100, 100});
     auto* b = o->addComponent<UiButton>();
     b->command = command;
     b->onClick = std::move(onClick);
     o->setActive(shown);
 }
 
-// A stand-in for the game: a camera, a few buttons, an input field and music.
+// A stand-in for the game: a camera, a canvas with the cage's tap area under a row of buttons,
+// a panel that can cover the first button, an input field and music.
 void registerTestScenes(Engine& engine) {
     engine.scenes().registerScene("boot", [](Engine& e) {
         e.createObject("camera")->addComponent<Camera>()->isMain = true;
         e.createObject("probe")->addComponent<Probe>();
         e.platform().settings->setString("name", "Ham");
-        addButton(e, "food", [&e] {
+        SceneObject* canvas = e.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>();
+        SceneObject* tapArea = e.createObject("TapArea", canvas);
+        tapArea->addComponent<RectTransform>();
+        auto* tap = tapArea->addComponent<UiButton>();
+        tap->command = "tap";
+        tap->onClick = [&e] {
+            seen.tapAt = e.input().position;
+            seen.tapReleased = e.input().releasedThisFrame;
+        };
+        addButton(e, canvas, 0, "food", [&e] {
             SavedSettings& s = *e.platform().settings;
             s.setInt("food", s.getInt("food") + 1);
         });
-        addButton(e, "hidden", [] {}, false);
-        addButton(e, "ask", [&e] {
+        addButton(e, canvas, 1, "hidden", [] {}, false);
+        // Two dialogs at once, as the game's greetings come.
+        addButton(e, canvas, 1, "ask", [&e] {
             e.platform().dialogs->showChoice("Feed?", [&e](bool yes) { e.platform().settings->setInt("fed", yes ? 1 : 0); });
+            e.platform().dialogs->showMessage("Thanks", [](bool) {});
         });
-        addButton(e, "tap", [&e] {
-            seen.tapAt = e.input().position;
-            seen.tapReleased = e.input().releasedThisFrame;
-        });
-        e.createObject("field")->addComponent<UiInputField>();
         SceneObject* music = e.createObject("music");
         auto* source = music->addComponent<AudioSource>();
         source->clip = Resources::loadAudioClip("Audio/BGM/bgm1");
         source->loop = true;
         source->setVolume(0.3f);
         source->playOnAwake = true;
-        addButton(e, "chime", [source] { source->playOneShot(Resources::loadAudioClip("Audio/SE/chime"), 1.0f); });
-        addButton(e, "silence", [source] { source->stop(); });
+        addButton(e, canvas, 2, "chime", [source] { source->playOneShot(Resources::loadAudioClip("Audio/SE/chime"), 1.0f); });
+        addButton(e, canvas, 3, "silence", [source] { source->stop(); });
+        // A panel over the food button, shown by its own button, as the game's menu panel covers the screen's.
+        SceneObject* cover = uiBox(e, "Cover", canvas, {60, -60}, {120, 120});
+        cover->addComponent<UiImage>()->raycastTarget = true;
+        cover->setActive(false);
+        addButton(e, canvas, 4, "cover", [cover] { cover->setActive(true); });
+        SceneObject* field = uiBox(e, "field", canvas, {270, -800}, {400, 60});
+        field->addComponent<UiInputField>();
     });
 }
 
@@ -105,6 +134,7 @@ protected:
         o.assetDir = (root / "assets").string();
         o.now = "2024-01-01T00:00:00Z";
         o.registerScenes = registerTestScenes;
+        o.bootScene = "boot";
         o.snapshot = [](Engine&) { return nlohmann::ordered_json{{"scene", SceneManager::currentName()}}; };
         return o;
     }
@@ -145,7 +175,7 @@ struct UnescapeCase {
 };
 class DriverUnescapeTest : public ::testing::TestWithParam<UnescapeCase> {};
 
-TEST_P(DriverUnescapeTest, Unescapes) { EXPECT_EQ(Driver::unescapeText(GetParam().written), GetParam().meant); }
+TEST_P(DriverUnescapeTest, Unescapes) { EXPECT_EQ(ScriptCommand::unescapeText(GetParam().written), GetParam().meant); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DriverUnescapeTest,
                          ::testing::Values(UnescapeCase{R"(a\nb)", "a\nb"}, UnescapeCase{R"(\r\n)", "\r\n"},
@@ -268,7 +298,7 @@ TEST_F(DriverCommandsTest, ButtonPressesTheShownButtonWithThatCommand) {
 TEST_F(DriverCommandsTest, DialogsAreReportedAnsweredAndListedInTheSnapshot) {
     start();
     driver->dialogs().setLabels("Yes", "No", "Close");
-    ASSERT_EQ(run("button ask\nbutton ask\nprint\nanswer negative\nprint"), 0);
+    ASSERT_EQ(run("button ask\nprint\nanswer negative\nprint"), 0);
     std::vector<json> opened = named("dialog");
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]["id"], 1);
@@ -276,6 +306,7 @@ TEST_F(DriverCommandsTest, DialogsAreReportedAnsweredAndListedInTheSnapshot) {
     EXPECT_TRUE(opened[0]["title"].is_null());
     EXPECT_EQ(opened[0]["message"], "Feed?");
     EXPECT_EQ(opened[0]["labels"], json::array({"Yes", "No", "Close"}));
+    EXPECT_EQ(opened[1]["kind"], "message");
     std::vector<json> answers = named("dialog.answer");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0]["id"], 1);
@@ -335,7 +366,7 @@ TEST_F(DriverCommandsTest, RestartRelaunchesWithTheSameStoreClockAndFrameCount) 
     EXPECT_EQ(last["frame"], 10);
     EXPECT_EQ(last["clock"], "2024-01-01T00:00:00.166Z");
     EXPECT_EQ(last["settings"]["food"], 1);
-    EXPECT_EQ(last["dialogs_open"], json::array({1})) << "the old dialog died with the process; ids start again";
+    EXPECT_EQ(last["dialogs_open"], json::array({1, 2})) << "the old dialogs died with the process; ids start again";
 }
 
 TEST_F(DriverCommandsTest, SoundsAreReportedByClipName) {
