@@ -206,7 +206,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, DriverBadCommandTest,
                                            "clock +-1", "clock +nan", "clock set", "clock set 2024-01-01T00:00:00",
                                            "tz", "tz Mars/Olympus_Mons", "answer positive", "answer maybe",
                                            "button", "button nothing", "button hidden", "tap 1", "tap a b",
-                                           "print now", "background 1", "kind 1", "panel ok", "ad close"));
+                                           "tap abc", "wait xyz", "print now", "background 1", "kind 1", "panel ok",
+                                           "ad close", "screenshot", "screenshot shot.png",
+                                           // Far more frames than a command may run, and clocks outside the years 1 to 9999.
+                                           "frames 1000001", "wait 1e9", "clock +9e11", "clock -9e11",
+                                           "clock set 0000-12-31T23:59:59Z", "clock set 9999-12-31T23:59:59-01:00",
+                                           "clock set 9999-12-31T23:59:59Z\nclock +1",
+                                           "clock set 9999-12-31T23:59:59Z\nframes 120",
+                                           "clock set 0001-01-01T00:00:00Z\nclock -0.001"));
 
 TEST_F(DriverCommandsTest, BlankLinesAndCommentsAreSkipped) {
     start();
@@ -287,7 +294,14 @@ TEST_P(DriverLaunchErrorTest, BadOptionIsAnErrorEventAndNothingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Options, DriverLaunchErrorTest,
                          ::testing::Values(LaunchCase{"yesterday", "UTC"}, LaunchCase{"2024-01-01T00:00:00", "UTC"},
-                                           LaunchCase{"2024-01-01T00:00:00Z", "Nowhere/Land"}));
+                                           LaunchCase{"2024-01-01T00:00:00Z", "Nowhere/Land"},
+                                           LaunchCase{"0000-06-01T00:00:00Z", "UTC"}));
+
+TEST_F(DriverCommandsTest, TheLastInstantsOfTheDateRangeAreStillAccepted) {
+    start();
+    ASSERT_EQ(run("clock set 9999-12-31T23:59:58Z\nframes 60\nclock set 0001-01-01T00:00:00Z\nprint"), 0);
+    EXPECT_EQ(driver->events().back()["clock"], "0001-01-01T00:00:00.000Z");
+}
 
 TEST_F(DriverCommandsTest, ButtonPressesTheShownButtonWithThatCommand) {
     start();
@@ -332,6 +346,54 @@ TEST_F(DriverCommandsTest, TapPressesTheTapButtonAtTheScreenPointOfTheWorldPosit
     EXPECT_FLOAT_EQ(seen.tapAt.x, 366);
     EXPECT_FLOAT_EQ(seen.tapAt.y, 288);
     EXPECT_TRUE(seen.tapReleased);
+}
+
+// A press a player could not make is refused with the reason, and nothing is pressed.
+struct RefusedCase {
+    std::string script;
+    std::string error;
+};
+class DriverRefusedPressTest : public DriverCommandsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DriverRefusedPressTest, IsAnErrorNamingWhy) {
+    start();
+    EXPECT_EQ(run(GetParam().script), 2);
+    ASSERT_FALSE(named("error").empty());
+    EXPECT_EQ(named("error").back()["text"], GetParam().error);
+    EXPECT_EQ(driver->snapshot()["settings"].value("food", 0), 0);
+    EXPECT_EQ(seen.tapAt.x, -1) << "the cage was not tapped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, DriverRefusedPressTest,
+    ::testing::Values(RefusedCase{"button ask\nbutton food", "button food is covered by a dialog"},
+                      RefusedCase{"button ask\ntap 0 0", "tap 0.000000 0.000000 is covered by a dialog"},
+                      RefusedCase{"button cover\nbutton food", "button food is covered by Cover"},
+                      RefusedCase{"button hidden", "button hidden is hidden"},
+                      RefusedCase{"button nothing", "no button nothing"},
+                      // The food button's centre: 60 pixels in from the top left corner.
+                      RefusedCase{"tap -2.1875 4.375", "tap -2.187500 4.375000 is covered by button food"},
+                      RefusedCase{"tap 0 6", "tap 0.000000 6.000000 is off the screen"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(DriverCommandsTest, AnsweringTheDialogLetsThePressThrough) {
+    start();
+    ASSERT_EQ(run("button ask\nanswer positive\nanswer close\nbutton food\nprint"), 0);
+    EXPECT_EQ(driver->events().back()["settings"]["food"], 1);
+    EXPECT_EQ(driver->events().back()["settings"]["fed"], 1);
+}
+
+// How fast print is with many keys is measured in bench/; here, that none is lost or changed.
+TEST_F(DriverCommandsTest, PrintListsEveryKeyOfALargeStore) {
+    start();
+    SavedSettings& store = *driver->platform().settings;
+    constexpr int kKeys = 5000;
+    for (int i = 0; i < kKeys; ++i) store.setInt("k" + std::to_string(i), i);
+    ASSERT_EQ(run("print"), 0);
+    const json& settings = driver->events().back()["settings"];
+    ASSERT_EQ(settings.size(), size_t(kKeys) + 1);   // with the name the scene stores
+    EXPECT_EQ(settings["k4999"], 4999);
+    EXPECT_EQ(settings["name"], "Ham");
 }
 
 TEST_F(DriverCommandsTest, BackgroundAndForegroundReachThePauseHook) {
