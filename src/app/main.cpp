@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         cli.add_option("--screenshot-after", w.screenshotAfter, "Seconds before the screenshot")->check(CLI::NonNegativeNumber),
         cli.add_flag("--first-frame-exit", w.firstFrameExit, "Print the microseconds from process start to the first frame, then exit"),
         cli.add_option("--script-window", w.script, "Driver commands played in the window as a player's clicks"),
+        cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
+            ->group(""),
     };
     try {
         cli.parse(argc, argv);
