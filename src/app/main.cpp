@@ -49,6 +49,11 @@ int runHeadless(DriverOptions options, const std::string& script) {
         print(Driver::errorEvent(problem));
         return 2;
     }
+    for (const ScriptCommand& c : commands)
+        if (!Driver::plays(c)) {
+            print(Driver::errorEvent(script + ": " + ScriptCommand::verbName(c.verb) + " is for window scripts: " + c.line));
+            return 2;
+        }
     Driver driver(std::move(options), print);
     if (!driver.ok()) return 2;
     return script == "-" ? driver.run(std::cin) : driver.run(commands);

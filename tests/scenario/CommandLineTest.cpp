@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, HeadlessScriptFileTest,
                                            ScriptCase{"wait xyz\n", ":1: wait expects seconds"},
                                            ScriptCase{"frames 1\n\nanswer maybe\n", ":3: answer expects positive"},
                                            ScriptCase{"clock +9e11\n", ":1: clock +9e11 leaves the years 1 to 9999"},
-                                           ScriptCase{"frames 99999999\n", ":1: frames 99999999 is more than"}),
+                                           ScriptCase{"frames 99999999\n", ":1: frames 99999999 is more than"},
+                                           ScriptCase{"frames 1\nscreenshot shot.png\n", "screenshot is for window scripts"}),
                          [](const ::testing::TestParamInfo<ScriptCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CommandLineTest, AMissingScriptFileIsRefusedBeforeTheGameStarts) {

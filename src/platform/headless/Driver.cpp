@@ -232,6 +232,8 @@ int Driver::run(const std::vector<ScriptCommand>& script) {
     return 0;
 }
 
+bool Driver::plays(const ScriptCommand& command) { return command.verb != ScriptCommand::Verb::Screenshot; }
+
 std::string Driver::errorEvent(const std::string& text) {
     return Json{{"event", "error"}, {"frame", 0}, {"clock", nullptr}, {"text", text}}.dump(
         -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -261,6 +263,7 @@ bool Driver::exec(const ScriptCommand& command) {
 
 bool Driver::dispatch(const ScriptCommand& c) {
     using Verb = ScriptCommand::Verb;
+    if (!plays(c)) return fail(std::string(ScriptCommand::verbName(c.verb)) + " is for window scripts: " + c.line);
     switch (c.verb) {
         case Verb::Frames: return runFrames(c.count);
         case Verb::Wait: return cmdWait(c.seconds);
@@ -284,7 +287,7 @@ bool Driver::dispatch(const ScriptCommand& c) {
         case Verb::Kind:
         case Verb::Panel:
         case Verb::Ad: return fail(std::string("not available: ") + ScriptCommand::verbName(c.verb));
-        case Verb::Screenshot: return fail("screenshot is for window scripts; the headless driver draws no picture");
+        case Verb::Screenshot: break;
     }
     return fail("unknown command: " + c.line);
 }

@@ -76,6 +76,8 @@ public:
     void clearEvents() { recorded.clear(); }
     uint64_t framesRun() const { return frameCount; }
 
+    // False for the commands only a window script can play (screenshot).
+    static bool plays(const ScriptCommand& command);
     // The `error` event of a problem found before any driver runs (a script file that does not
     // parse), in the shape of the driver's own.
     static std::string errorEvent(const std::string& text);
