@@ -33,6 +33,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/UserFolders.h"
 #include "platform/desktop/XdgUrlOpener.h"
+#include "platform/headless/ScriptCommand.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
@@ -75,9 +76,32 @@ void installLog() {
         log->line(level == Debug::Level::Error ? "error: " + text : text);
     });
 }
+
+// SDL falls back to its offscreen driver when there is no display: the game would run unseen.
+bool invisible() {
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = chosen ? chosen : "";
+    return (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked);
+}
 }  // namespace
 
 int DesktopGame::run(const DesktopOptions& o) {
+    // A script that cannot be played is refused before anything is created.
+    WindowScript script;
+    std::string problem;
+    if (!o.script.empty() && !script.load(o.script, problem)) {
+        std::cerr << "hamster: " << problem << '\n';
+        return 2;
+    }
+    if (!o.screenshotPath.empty()) {
+        if (auto why = ScriptCommand::unwritablePath(o.screenshotPath)) {
+            std::cerr << "hamster: --screenshot " << o.screenshotPath << ": " << *why << '\n';
+            return 2;
+        }
+        script.screenshotAt(o.screenshotAfter, o.screenshotPath);
+    }
+
     installLog();
     SdlOptions sdl;
     sdl.width = o.width;
@@ -89,6 +113,11 @@ int DesktopGame::run(const DesktopOptions& o) {
     sdl.bakePictures = o.bakePictures;
     auto backend = SdlBackend::create(sdl);
     if (!backend) return 1;
+    if (invisible()) {
+        Debug::logError(std::string("no display to show the window on (SDL chose its ") + SDL_GetCurrentVideoDriver() +
+                        " driver): run it in a desktop session or under xvfb-run, or use --headless");
+        return 1;
+    }
     std::string dir = dataFolder(o);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -121,9 +150,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     GameScenes::registerAll(engine);
     engine.loadSceneNow(GameScenes::kBoot);
 
-    WindowScript script(engine, dialogs, *backend);
-    if (!o.script.empty() && !script.load(o.script)) return 2;
-    if (!o.screenshotPath.empty()) script.screenshotAt(o.screenshotAfter, o.screenshotPath);
+    script.attach(engine, dialogs, *backend);
 
     FrameLimiter limiter(engine.targetFrameRate);
     double elapsed = 0;

@@ -301,40 +301,46 @@ void Engine::render() {
 }
 
 namespace {
-bool hitTree(SceneObject* o, Vec2 p, UiButton*& button, UiInputField*& field) {
+bool hitTree(SceneObject* o, Vec2 p, UiHit& hit) {
     if (!o->activeSelf()) return false;
     const auto& kids = o->transform.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (hitTree(*it, p, button, field)) return true;
+        if (hitTree(*it, p, hit)) return true;
     auto* rt = o->getComponent<RectTransform>();
     if (!rt || o->getComponent<Canvas>() || !rt->screenRect().contains(p)) return false;
+    hit.element = o;
     if (auto* b = o->getComponent<UiButton>(); b && b->enabled && b->interactable) {
-        button = b;
+        hit.button = b;
         return true;
     }
     if (auto* f = o->getComponent<UiInputField>(); f && f->enabled) {
-        field = f;
+        hit.field = f;
         return true;
     }
     for (auto& c : o->allComponents())
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget) return true;
+    hit.element = nullptr;
     return false;
 }
 }  // namespace
 
-bool Engine::uiClick(Vec2 position) {
+UiHit Engine::uiHitAt(Vec2 position) const {
     std::vector<Canvas*> canvases = sortedCanvases(*this);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        UiButton* button = nullptr;
-        UiInputField* field = nullptr;
-        if (!hitTree(&(*it)->object(), position, button, field)) continue;
-        for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == field);
-        if (field) backendRef->startTextInput();
-        else backendRef->stopTextInput();
-        if (button) button->press();
-        return true;
+        UiHit hit;
+        if (hitTree(&(*it)->object(), position, hit)) return hit;
     }
-    return false;
+    return {};
+}
+
+bool Engine::uiClick(Vec2 position) {
+    UiHit hit = uiHitAt(position);
+    if (!hit.element) return false;
+    for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == hit.field);
+    if (hit.field) backendRef->startTextInput();
+    else backendRef->stopTextInput();
+    if (hit.button) hit.button->press();
+    return true;
 }
 
 void Engine::deliverPointer(const PointerEvent& event) {

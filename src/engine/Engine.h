@@ -21,7 +21,17 @@ class Renderer;
 class RandomSource;
 class ReferenceRemap;
 class SceneObject;
+class UiButton;
+class UiInputField;
 struct Platform;
+
+// What a click at a screen point lands on in the UI (overlays aside): the topmost element that
+// takes clicks, and the button or input field it is, if any.
+struct UiHit {
+    SceneObject* element = nullptr;
+    UiButton* button = nullptr;
+    UiInputField* field = nullptr;
+};
 
 // The world of one run of the game: scene objects, their components and the frame loop.
 class Engine {
@@ -104,6 +114,8 @@ public:
     // Runs the pointer events of a frame through overlays and the UI (the run loop feeds it).
     void deliverPointer(const PointerEvent& event);
     void deliverEscape();
+    // Where a click would land, without clicking (a script aims its clicks with this).
+    UiHit uiHitAt(Vec2 position) const;
 
 private:
     friend class SceneObject;

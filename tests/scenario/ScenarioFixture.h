@@ -11,6 +11,7 @@
 
 #include "platform/DialogQueue.h"
 #include "platform/headless/Driver.h"
+#include "scenes/GameScenes.h"
 
 // A whole game on the headless driver with its own data folder.
 class ScenarioTest : public ::testing::Test {
@@ -34,6 +35,9 @@ protected:
         o.now = now;
         o.tz = tz;
         o.assetDir = HAMSTER_ASSET_DIR;
+        o.registerScenes = GameScenes::registerAll;
+        o.bootScene = GameScenes::kBoot;
+        o.snapshot = GameScenes::snapshot;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
