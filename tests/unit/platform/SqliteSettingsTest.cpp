@@ -425,3 +425,126 @@ TEST_F(SqliteSettingsTest, EveryKeyOnAnIntactPageSurvivesDamage) {
     }
     EXPECT_GT(checked, 3000) << "too few keys sat on intact pages to show anything";
 }
+
+namespace {
+// Sets the file format's write version past what SQLite writes: it then opens the file for
+// reading only, as it does a write-protected one (the test may run as root, who can write anything).
+void forbidWriting(const std::string& file, char version = 3) {
+    std::string bytes = readBytes(file);
+    bytes[18] = version;
+    writeBytes(file, bytes);
+}
+}  // namespace
+
+TEST_F(SqliteSettingsTest, ADamagedStoreIsReportedOnceWithWhereItWasKept) {
+    {
+        auto store = SqliteSettings::open(path);
+        ASSERT_TRUE(store);
+        store->setString("playerName", "Hamu");
+        store->setInt("poolLv", 2);
+    }
+    std::string bytes = readBytes(path);
+    std::fill(bytes.begin(), bytes.begin() + 100, 'x');   // the header
+    writeBytes(path, bytes);
+
+    auto store = SqliteSettings::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("playerName", ""), "Hamu");
+    EXPECT_EQ(store->getInt("poolLv", 0), 2);
+    std::vector<SqliteSettings::Notice> told;
+    store->setNoticeListener([&](const SqliteSettings::Notice& n) { told.push_back(n); });
+    store->setNoticeListener([&](const SqliteSettings::Notice& n) { told.push_back(n); });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, SqliteSettings::Notice::Kind::Recovered);
+    EXPECT_EQ(told[0].salvaged, 2u);
+    EXPECT_EQ(told[0].path, path);
+    EXPECT_EQ(fs::path(told[0].keptAt), damagedFilesIn(dir).at(0));
+    EXPECT_EQ(readBytes(told[0].keptAt), bytes);
+
+    // What was carried over is committed in the fresh store, not only in memory.
+    store.reset();
+    store = SqliteSettings::open(path);
+    EXPECT_EQ(store->getString("playerName", ""), "Hamu");
+}
+
+TEST_F(SqliteSettingsTest, AStoreThatCannotBeWrittenIsReportedOnceAndWritesAreRetried) {
+    {
+        auto store = SqliteSettings::open(path);
+        store->setInt("Coins", 1);
+    }
+    forbidWriting(path);
+    auto store = SqliteSettings::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("Coins", 0), 1);
+    std::vector<SqliteSettings::Notice> told;
+    store->setNoticeListener([&](const SqliteSettings::Notice& n) { told.push_back(n); });
+    for (int i = 2; i < 50; ++i) store->setInt("Coins", i);
+    store->setString("Name", "Hamu");
+    store->save();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, SqliteSettings::Notice::Kind::CannotSave);
+    EXPECT_FALSE(told[0].reason.empty());
+    EXPECT_EQ(store->getInt("Coins", 0), 49);   // the game goes on with what it set
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    EXPECT_TRUE(damagedFilesIn(dir).empty());
+
+    // Once the file can be written again, the next save writes everything that was kept back.
+    forbidWriting(path, 2);
+    store->save();
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    store.reset();
+    store = SqliteSettings::open(path);
+    EXPECT_EQ(store->getInt("Coins", 0), 49);
+    EXPECT_EQ(store->getString("Name", ""), "Hamu");
+    EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(SqliteSettingsTest, AWriteProtectedFileIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes to write-protected files";
+    { SqliteSettings::open(path)->setInt("Coins", 1); }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto store = SqliteSettings::open(path);
+    ASSERT_TRUE(store);
+    std::vector<SqliteSettings::Notice> told;
+    store->setNoticeListener([&](const SqliteSettings::Notice& n) { told.push_back(n); });
+    store->setInt("Coins", 2);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].reason, "the file is write-protected");
+}
+
+TEST_F(SqliteSettingsTest, ABatchReachesTheFileWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool killInside;
+    };
+    for (const Case c : {Case{"killed inside the batch", true}, Case{"killed after it", false}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / (c.killInside ? "inside" : "after");
+        fs::create_directories(folder);
+        const std::string file = SqliteSettings::defaultPathIn(folder.string());
+        EXPECT_EXIT(
+            {
+                auto store = SqliteSettings::open(file);
+                store->setInt("before", 1);
+                store->beginBatch();
+                store->setInt("a", 1);
+                store->beginBatch();   // a group inside a group joins it
+                store->setString("b", "two");
+                store->save();         // waits for the end of the batch
+                store->endBatch();
+                store->setInt("c", 3);
+                if (c.killInside) std::_Exit(0);
+                store->endBatch();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        auto store = SqliteSettings::open(file);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("before", 0), 1);
+        const int32_t missing = -1;
+        const int32_t expectedA = c.killInside ? missing : 1;
+        EXPECT_EQ(store->getInt("a", missing), expectedA);
+        EXPECT_EQ(store->getString("b", "-"), c.killInside ? "-" : "two");
+        EXPECT_EQ(store->getInt("c", missing), c.killInside ? missing : 3);
+    }
+}
