@@ -10,6 +10,7 @@
 #include "engine/ui/UiText.h"
 #include "menu/AudioManager.h"
 #include "platform/Platform.h"
+#include "platform/SettingsBatch.h"
 
 void FoodManager::start() {
     appManager = find<AppManager>();
@@ -29,6 +30,7 @@ double FoodManager::_getDeathHungrySeconds() { return platform().system.devBuild
 int FoodManager::_getSavedHungryParam() { return platform().settings->getInt(hungryParamSaveKey, 70); }
 
 void FoodManager::_setSavedHungryParam(int num) {
+    SettingsBatch batch(*platform().settings);   // the value and its date
     platform().settings->setInt(hungryParamSaveKey, std::clamp(num, 0, 100));
     _updateLastHungryParamUpdateDateString();
 }
