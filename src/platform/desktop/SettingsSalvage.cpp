@@ -1,6 +1,5 @@
 #include "platform/desktop/SettingsSalvage.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -177,12 +176,8 @@ SettingsSalvage::Rows SettingsSalvage::fromPages(const std::string& bytes) {
 
 SettingsSalvage::Rows SettingsSalvage::fromScan(const std::string& path) {
     Rows rows;
-    std::error_code ec;
-    // Reading through a log needs SQLite's index file beside it; without a log nothing is made.
-    const bool hasLog = std::filesystem::exists(path + "-wal", ec);
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(readOnlyUri(path, !hasLog).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    DbHandle db(raw);
+    int rc = SQLITE_OK;
+    DbHandle db = openReadOnly(path, rc);
     if (rc != SQLITE_OK) return rows;
     StmtHandle select = prepare(db.get(), "SELECT key, kind, ivalue, svalue FROM settings", rc);
     if (rc != SQLITE_OK) return rows;

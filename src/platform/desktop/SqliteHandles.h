@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -55,6 +56,19 @@ inline std::string readOnlyUri(const std::string& path, bool immutable) {
         }
     }
     return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
+// A connection that cannot change the file. Reading through a log or a journal needs SQLite's
+// own handling (an index file beside a log, the refusal of a hot journal); without either,
+// nothing at all is made beside the file.
+inline DbHandle openReadOnly(const std::string& path, int& rc) {
+    std::error_code ec;
+    const bool sidecar = std::filesystem::exists(path + "-wal", ec) || std::filesystem::exists(path + "-journal", ec);
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(readOnlyUri(path, !sidecar).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbHandle db(raw);
+    if (rc == SQLITE_OK) sqlite3_extended_result_codes(db.get(), 1);
+    return db;
 }
 
 // One column of a stored row, as SQLite or a page of the file gives it.

@@ -187,14 +187,10 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& path) {
 SqliteSettings::Attempt SqliteSettings::inspect(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    // Through a connection that cannot write, so a damaged file is kept exactly as found. Reading
-    // a log needs SQLite's index file beside it; without a log nothing at all is made.
-    const bool hasLog = std::filesystem::exists(path + "-wal", ec);
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(readOnlyUri(path, !hasLog).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    DbHandle db(raw);
+    // Through a connection that cannot write, so a damaged file is kept exactly as found.
+    int rc = SQLITE_OK;
+    DbHandle db = openReadOnly(path, rc);
     if (rc != SQLITE_OK) return {};   // the writer's open says why
-    sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     Check c = checkContents(db.get(), path, nullptr);
     if (c.rc == SQLITE_OK || !isDamage(c.rc)) return {};

@@ -548,3 +548,25 @@ TEST_F(SqliteSettingsTest, ABatchReachesTheFileWholeOrNotAtAll) {
         EXPECT_EQ(store->getInt("c", missing), c.killInside ? missing : 3);
     }
 }
+
+// A writer in rollback mode killed mid-transaction leaves a hot journal: that is no damage, and
+// the open rolls it back to the last commit.
+TEST_F(SqliteSettingsTest, AHotJournalIsRolledBackNotTakenForDamage) {
+    writeRealStore(path);
+    execRaw(path, "PRAGMA journal_mode=DELETE");
+    EXPECT_EXIT(
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            // A tiny cache spills the changed pages into the file before the commit.
+            sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE settings SET svalue = 'changed';", nullptr, nullptr,
+                         nullptr);
+            std::_Exit(fs::exists(path + "-journal") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    auto store = SqliteSettings::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(damagedFilesIn(dir).empty());
+    EXPECT_EQ(store->getString("key1", ""), std::string(200, 'b'));
+    EXPECT_EQ(store->entries().size(), 300u);
+}
