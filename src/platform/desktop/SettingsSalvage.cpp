@@ -128,8 +128,8 @@ void addRecord(const std::string& record, SettingsSalvage::Rows& rows) {
         columns[i] = std::move(*c);
     }
     if (columns[0].type != Column::Type::Text) return;
-    std::optional<SavedSettings::Value> value = rowValue(columns[1], columns[2], columns[3]);
-    if (value) rows.emplace(std::move(columns[0].text), std::move(*value));
+    SavedSettings::Value value;
+    if (rowValue(columns[1], columns[2], columns[3], value)) rows.emplace(std::move(columns[0].text), std::move(value));
 }
 
 void addLeaf(const Pages& pages, uint64_t number, SettingsSalvage::Rows& rows) {
@@ -185,9 +185,8 @@ SettingsSalvage::Rows SettingsSalvage::fromScan(const std::string& path) {
     while (sqlite3_step(select.get()) == SQLITE_ROW) {
         sqlite3_stmt* row = select.get();
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) continue;
-        if (auto value = rowValue(column(row, 1), column(row, 2), column(row, 3))) {
-            rows.emplace(columnText(row, 0), std::move(*value));
-        }
+        SavedSettings::Value value;
+        if (rowValue(column(row, 1), column(row, 2), column(row, 3), value)) rows.emplace(columnText(row, 0), std::move(value));
     }
     return rows;
 }

@@ -6,7 +6,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/SavedSettings.h"
@@ -88,15 +87,19 @@ inline Column column(sqlite3_stmt* s, int index) {
     }
 }
 
-// The value a row (kind, ivalue, svalue) holds; nullopt for a row no build of ours writes.
-inline std::optional<SavedSettings::Value> rowValue(const Column& kind, const Column& ivalue, const Column& svalue) {
-    if (kind.type != Column::Type::Integer) return std::nullopt;
+// The value a row (kind, ivalue, svalue) holds, into `out`; false for a row no build of ours writes.
+inline bool rowValue(const Column& kind, const Column& ivalue, const Column& svalue, SavedSettings::Value& out) {
+    if (kind.type != Column::Type::Integer) return false;
     if (kind.integer == kKindInt && ivalue.type == Column::Type::Integer &&
         ivalue.integer >= std::numeric_limits<int32_t>::min() && ivalue.integer <= std::numeric_limits<int32_t>::max()) {
-        return SavedSettings::Value(static_cast<int32_t>(ivalue.integer));
+        out = static_cast<int32_t>(ivalue.integer);
+        return true;
     }
-    if (kind.integer == kKindText && svalue.type == Column::Type::Text) return SavedSettings::Value(svalue.text);
-    return std::nullopt;
+    if (kind.integer == kKindText && svalue.type == Column::Type::Text) {
+        out = svalue.text;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace sqlite_handles

@@ -62,8 +62,9 @@ int loadRows(sqlite3* db, const std::string& path, SettingsRows& out) {
         sqlite3_stmt* row = select.get();
         if (sqlite3_column_type(row, 0) == SQLITE_NULL) continue;
         std::string key = columnText(row, 0);
-        if (auto value = rowValue(column(row, 1), column(row, 2), column(row, 3))) {
-            out.emplace(std::move(key), std::move(*value));
+        SavedSettings::Value value;
+        if (rowValue(column(row, 1), column(row, 2), column(row, 3), value)) {
+            out.emplace(std::move(key), std::move(value));
             continue;
         }
         // One odd row is not worth losing the others for; it reads as absent until rewritten.
