@@ -29,6 +29,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/Platform.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/RepeatCollapser.h"
+#include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/UserFolders.h"
@@ -137,6 +138,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.urls = &urls;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
+    SettingsNotice::attach(*settings, dialogs, platform.system.isJapanese());
     platform.dataDir = dir;
     platform.serverRoot = o.server;
     platform.quit = [&quit] { quit = true; };

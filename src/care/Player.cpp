@@ -14,6 +14,7 @@
 #include "engine/ui/UiText.h"
 #include "menu/AudioManager.h"
 #include "platform/Platform.h"
+#include "platform/SettingsBatch.h"
 
 void Player::awake() {
     foodManager = find<FoodManager>();
@@ -29,9 +30,12 @@ void Player::start() {
         else StartMoveRandom();
         return;
     }
-    s.setInt(playerTypeSaveKey, 1);
-    s.save();
-    SetPlayerName(Define::DEFAULA_PLAYE_NAME);
+    {
+        SettingsBatch batch(s);   // a kind without its name would skip the greeting next time
+        s.setInt(playerTypeSaveKey, 1);
+        s.save();
+        SetPlayerName(Define::DEFAULA_PLAYE_NAME);
+    }
     SetPlayerGraphic();
     StartMoveRandom();
     if (auto* app = find<AppManager>()) app->ShowNewDialog();

@@ -7,6 +7,7 @@
 #include "core/GrowManager.h"
 #include "engine/Debug.h"
 #include "platform/Platform.h"
+#include "platform/SettingsBatch.h"
 
 void AppManager::awake() {
     engine().vSync = false;
@@ -98,6 +99,8 @@ void AppManager::startCheck() {
 }
 
 void AppManager::resetPet() {
+    // A kill half-way through must not leave the new pet with some of the old one's keys.
+    SettingsBatch batch(*platform().settings);
     if (growManager) growManager->reset();
     if (waterManager) waterManager->reset();
     if (foodManager) foodManager->reset();

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -98,6 +99,7 @@ bool Driver::launch() {
     dialogQueue->onAnswered = [this](int id, DialogQueue::Answer answer) {
         emit("dialog.answer", Json{{"id", id}, {"answer", DialogQueue::answerName(answer)}});
     };
+    SettingsNotice::attach(*store, *dialogQueue, options.lang == "ja");
 
     random = std::make_unique<Random>(options.seed);
 
