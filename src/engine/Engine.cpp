@@ -290,6 +290,7 @@ bool Engine::uiClick(Vec2 position) {
         UiInputField* field = nullptr;
         if (!hitTree(&(*it)->object(), position, button, field)) continue;
         for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == field);
+        textInputOn = field != nullptr;
         if (field) backendRef->startTextInput();
         else backendRef->stopTextInput();
         if (button) button->press();
@@ -317,7 +318,22 @@ void Engine::deliverEscape() {
         if (o->handleEscape()) return;
 }
 
+void Engine::releaseHiddenFocus() {
+    if (!textInputOn) return;
+    bool anyFocused = false;
+    for (Component* c : components) {
+        auto* f = dynamic_cast<UiInputField*>(c);
+        if (!f || f->removed || !f->focused) continue;
+        if (f->isActiveAndEnabled()) anyFocused = true;
+        else f->focused = false;
+    }
+    if (anyFocused) return;
+    textInputOn = false;
+    backendRef->stopTextInput();
+}
+
 void Engine::pollInput() {
+    releaseHiddenFocus();
     InputEvents events;
     backendRef->pollInput(events);
     for (const PointerEvent& p : events.pointer) deliverPointer(p);

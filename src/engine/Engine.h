@@ -111,6 +111,9 @@ private:
     void flushDestroys();
     void switchScene(const std::string& name);
     void pollInput();
+    // A field that was hidden loses the focus, and with no focused field the text input stops.
+    void releaseHiddenFocus();
+    bool textInputOn = false;
     bool uiClick(Vec2 position);
 
     Backend* backendRef;

@@ -37,5 +37,7 @@ void UiInputField::drawUi(Backend& backend, const Rect& rect, float alpha, float
     label.fontSize = fontSize;
     label.color = Color(0.25f, 0.18f, 0.12f, 1);
     label.horizontal = UiText::Align::Start;
+    // One line: while typing the end stays in sight, otherwise a long text is cut with an ellipsis.
+    label.overflow = focused ? UiText::Overflow::KeepEnd : UiText::Overflow::Ellipsis;
     label.drawUi(backend, Rect(rect.x + 12 * scale, rect.y, rect.width - 24 * scale, rect.height), alpha, scale);
 }

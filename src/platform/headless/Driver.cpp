@@ -306,7 +306,9 @@ bool Driver::exec(const std::string& line) {
             quitFlag = true;
             finishQuit();
         });
-        else if (command == "kind" || command == "panel" || command == "ad") done = fail("not available: " + command);
+        else if (command == "kind") done = cmdKind(args);
+        else if (command == "panel") done = cmdPanel(args);
+        else if (command == "ad") done = fail("not available: " + command);
         else done = fail("unknown command: " + command);
     } catch (const std::exception& e) {
         done = fail("failed: " + line + ": " + e.what());
@@ -365,6 +367,28 @@ bool Driver::cmdButton(const std::vector<std::string>& args) {
     if (!found) return fail("no shown button: " + args[0]);
     found->press();
     return true;
+}
+
+bool Driver::buttonShown(const std::string& command) {
+    for (UiButton* b : world->findAll<UiButton>())
+        if (b->enabled && b->command == command) return true;
+    return false;
+}
+
+// The kind panel's buttons are named kind_1, kind_2, ...
+bool Driver::cmdKind(const std::vector<std::string>& args) {
+    std::optional<uint64_t> n = args.size() == 1 ? parseCount(args[0]) : std::nullopt;
+    if (!n) return fail("bad argument: kind expects a whole number");
+    const std::string command = "kind_" + std::to_string(*n);
+    if (!buttonShown(command)) return fail("no kind button " + std::to_string(*n) + " shown (is the kind panel open?)");
+    return cmdButton({command});
+}
+
+bool Driver::cmdPanel(const std::vector<std::string>& args) {
+    if (args.size() != 1 || (args[0] != "ok" && args[0] != "cancel"))
+        return fail("bad argument: panel expects ok or cancel");
+    if (!buttonShown(args[0])) return fail("no open panel with a " + args[0] + " button");
+    return cmdButton(args);
 }
 
 bool Driver::cmdTap(const std::vector<std::string>& args) {

@@ -89,6 +89,9 @@ private:
     bool cmdClock(const std::vector<std::string>& args);
     bool cmdTz(const std::vector<std::string>& args);
     bool cmdButton(const std::vector<std::string>& args);
+    bool buttonShown(const std::string& command);
+    bool cmdKind(const std::vector<std::string>& args);
+    bool cmdPanel(const std::vector<std::string>& args);
     bool cmdTap(const std::vector<std::string>& args);
     bool cmdType(const std::string& text);
     bool cmdAnswer(const std::vector<std::string>& args);

@@ -257,6 +257,8 @@ void SdlBackend::pollInput(InputEvents& out) {
             case SDLK_KP_ENTER: out.enter = true; break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK: out.escape = true; break;
+            case SDLK_v:
+            case SDLK_INSERT: pasteInto(out, e.key.keysym); break;
             default: break;
             }
             break;
@@ -284,6 +286,17 @@ void SdlBackend::pollInput(InputEvents& out) {
     // mapping a new window) is no trip to the background.
     out.focusLost = !wasLost && focusLost;
     out.focusGained = wasLost && !focusLost;
+}
+
+void SdlBackend::pasteInto(InputEvents& out, const SDL_Keysym& key) {
+    bool ctrlV = key.sym == SDLK_v && (key.mod & KMOD_CTRL);
+    bool shiftInsert = key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT);
+    if ((!ctrlV && !shiftInsert) || !SDL_IsTextInputActive() || !SDL_HasClipboardText()) return;
+    // A pasted text arrives as typed text, line breaks included; the field decides what they mean.
+    if (char* text = SDL_GetClipboardText()) {
+        out.textInput += text;
+        SDL_free(text);
+    }
 }
 
 void SdlBackend::startTextInput() { SDL_StartTextInput(); }

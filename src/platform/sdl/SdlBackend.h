@@ -13,6 +13,7 @@
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlOptions.h"
 
+struct SDL_Keysym;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -62,6 +63,7 @@ public:
     bool audioAvailable() const { return audioOpen; }
 
 private:
+    static void pasteInto(InputEvents& out, const SDL_Keysym& key);
     SdlBackend() = default;
     bool open(const SdlOptions& options);
     void refreshOutputSize();
