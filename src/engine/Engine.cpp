@@ -296,6 +296,12 @@ bool Engine::uiClick(Vec2 position) {
         if (button) button->press();
         return true;
     }
+    // A click on nothing at all also ends the editing.
+    if (textInputOn) {
+        for (UiInputField* f : findAll<UiInputField>()) f->focused = false;
+        textInputOn = false;
+        backendRef->stopTextInput();
+    }
     return false;
 }
 

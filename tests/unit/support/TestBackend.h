@@ -23,6 +23,11 @@ public:
     std::vector<PointerEvent> pendingPointer;  // handed to the next frame's input
     std::vector<AudioCall> audio;
     std::vector<std::string> loadedPaths;
+    std::string pendingText;                   // typed text handed to the next frame's input
+    bool pendingEnter = false;
+    int textInputStarts = 0, textInputStops = 0;
+    int glyphWidth = 0;                        // pixels per code point in measureText
+    std::vector<std::string> renderedTexts;
 
     bool draws() const override { return false; }
     int screenWidth() const override { return width; }
@@ -32,18 +37,29 @@ public:
     void pollInput(InputEvents& out) override {
         out.pointer = std::move(pendingPointer);
         pendingPointer.clear();
+        out.textInput = std::move(pendingText);
+        pendingText.clear();
+        out.enter = pendingEnter;
+        pendingEnter = false;
     }
+    void startTextInput() override { ++textInputStarts; }
+    void stopTextInput() override { ++textInputStops; }
     void click(Vec2 at) {
         pendingPointer.push_back({PointerEvent::Kind::Down, at});
         pendingPointer.push_back({PointerEvent::Kind::Up, at});
     }
 
     TextureId loadTexture(const std::string&, int, int) override { return 0; }
-    TextureId renderText(const std::string&, const TextStyle&, int& w, int& h) override {
+    TextureId renderText(const std::string& text, const TextStyle&, int& w, int& h) override {
+        renderedTexts.push_back(text);
         w = h = 0;
         return 0;
     }
-    int measureText(const std::string&, int, bool) override { return 0; }
+    int measureText(const std::string& text, int, bool) override {
+        int points = 0;
+        for (char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return points * glyphWidth;
+    }
     void releaseTexture(TextureId) override {}
     void beginFrame() override {}
     void setViewport(const Rect&) override {}
