@@ -291,8 +291,12 @@ bool Engine::uiClick(Vec2 position) {
         if (!hitTree(&(*it)->object(), position, button, field)) continue;
         for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == field);
         textInputOn = field != nullptr;
-        if (field) backendRef->startTextInput();
-        else backendRef->stopTextInput();
+        if (field) {
+            backendRef->startTextInput();
+            if (auto* rt = field->object().getComponent<RectTransform>()) backendRef->setTextInputArea(rt->screenRect());
+        } else {
+            backendRef->stopTextInput();
+        }
         if (button) button->press();
         return true;
     }

@@ -47,6 +47,8 @@ public:
     virtual void pollInput(InputEvents& out) = 0;
     virtual void startTextInput() {}
     virtual void stopTextInput() {}
+    // Where the focused field is, so that an input method shows its candidates beside it.
+    virtual void setTextInputArea(const Rect& /*screenPixels*/) {}
 
     // Pictures. Paths are absolute. An SVG is rasterised at the given pixel size.
     virtual TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) = 0;

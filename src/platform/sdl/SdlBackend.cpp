@@ -300,6 +300,11 @@ void SdlBackend::pasteInto(InputEvents& out, const SDL_Keysym& key) {
 }
 
 void SdlBackend::startTextInput() { SDL_StartTextInput(); }
+
+void SdlBackend::setTextInputArea(const Rect& area) {
+    SDL_Rect r{int(area.x), int(area.y), int(area.width), int(area.height)};
+    SDL_SetTextInputRect(&r);
+}
 void SdlBackend::stopTextInput() { SDL_StopTextInput(); }
 
 TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey) {

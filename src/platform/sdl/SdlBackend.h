@@ -38,6 +38,7 @@ public:
     void pollInput(InputEvents& out) override;
     void startTextInput() override;
     void stopTextInput() override;
+    void setTextInputArea(const Rect& area) override;
 
     TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) override;
     TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;

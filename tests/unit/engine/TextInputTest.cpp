@@ -59,11 +59,13 @@ TEST(TextInputTest, AClickBesideTheFieldTakesItsFocus) {
     EXPECT_EQ(w.backend.textInputStops, 1);
 }
 
-TEST(TextInputTest, TheFieldKeepsItsCharacterLimitInCodePoints) {
+TEST(TextInputTest, TheFieldKeepsItsCharacterLimitInCodePointsButLetsLineBreaksThrough) {
     FieldWorld w;
     w.field->characterLimit = 3;
     w.field->insert("ハム太郎");
     EXPECT_EQ(w.field->text, "ハム太");
+    w.field->insert("\n");
+    EXPECT_EQ(w.field->text, "ハム太\n") << "Return still arrives in a full field";
 }
 
 struct OverflowCase {
