@@ -16,6 +16,13 @@ void PlayerSelectPanel::awake() {
     });
 }
 
+void PlayerSelectPanel::start() {
+    Player* pet = find<Player>();
+    if (!pet) return;
+    if (SceneObject* button = object().findChild("Kind_" + std::to_string(pet->GetPlayerType())))
+        if (SceneObject* chosen = button->findChild("Chosen")) chosen->setActive(true);
+}
+
 void PlayerSelectPanel::onCommand(const std::string& command) {
     if (command == "close") {
         Close();

@@ -10,6 +10,8 @@ public:
     bool isLangJa = true;
 
     void awake() override;
+    // Marks the button of the pet's present kind (its child "Chosen").
+    void start() override;
     void OnButtonClick(int typeId);
     // The close button: the panel goes without a choice.
     void Close();

@@ -227,24 +227,28 @@ SceneObject* panelRoot(Engine& e, const std::string& name, Vec2 boxSize, SceneOb
 
 SceneObject* buildPlayerSelectPanelTemplate(Engine& e) {
     SceneObject* box = nullptr;
-    SceneObject* root = panelRoot(e, "PlayerSelectPanel", {460, 640}, box);
+    SceneObject* root = panelRoot(e, "PlayerSelectPanel", {460, 600}, box);
     root->addComponent<PlayerSelectPanel>();
     localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {400, 60}, "しゅるいをえらぶ", "Choose a kind", 34);
     const auto& kinds = PetCoat::kinds();
     for (size_t i = 0; i < kinds.size(); ++i) {
         const PetCoat::Kind& k = kinds[i];
         float x = i % 2 == 0 ? -100.0f : 100.0f;
-        float y = 130.0f - 190.0f * float(i / 2);
+        float y = 120.0f - 190.0f * float(i / 2);
         SceneObject* b = SceneKit::uiBox(e, "Kind_" + std::to_string(k.id), box, {0.5f, 0.5f}, {x, y}, {180, 170});
         b->addComponent<UiImage>()->color = Color(1.0f, 0.95f, 0.85f, 1);
         SceneKit::button(b, "kind_" + std::to_string(k.id), nullptr);
+        // Shown by the panel on the pet's present kind.
+        SceneObject* chosen = SceneKit::uiObject(e, "Chosen", b, {0, 0}, {1, 1});
+        chosen->addComponent<UiImage>()->color = Color(1.0f, 0.78f, 0.42f, 1);
+        chosen->setActive(false);
         SceneObject* pic = SceneKit::uiBox(e, "Picture", b, {0.5f, 1}, {0, -62}, {150, 120});
         auto* img = pic->addComponent<UiImage>();
         img->sprite = PetCoat::framePath(k.id, "hamster_stay");
         img->preserveAspect = true;
         localizedText(e, "Label", b, {0.5f, 0}, {0, 24}, {176, 40}, k.nameJa, k.nameEn, 26);
     }
-    panelButton(e, box, "close", {0, -262}, {240, 64}, "閉じる", "Close", Color(1.0f, 0.84f, 0.55f, 1));
+    panelButton(e, box, "close", {0, -226}, {240, 64}, "閉じる", "Close", Color(1.0f, 0.84f, 0.55f, 1));
     return root;
 }
 
