@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", w.screenshotPath, "Write a PNG of the window after --screenshot-after seconds");
     cli.add_option("--screenshot-after", w.screenshotAfter, "Seconds before the screenshot");
     cli.add_flag("--first-frame-exit", w.firstFrameExit, "Print the microseconds from process start to the first frame, then exit");
+    cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
+        ->group("");
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
     CLI11_PARSE(cli, argc, argv);
 
