@@ -289,7 +289,9 @@ bool Engine::uiClick(Vec2 position) {
         UiButton* button = nullptr;
         UiInputField* field = nullptr;
         if (!hitTree(&(*it)->object(), position, button, field)) continue;
-        for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == field);
+        for (UiInputField* f : findAll<UiInputField>())
+            if (f != field) f->loseFocus();
+        if (field) field->focused = true;
         textInputOn = field != nullptr;
         if (field) {
             backendRef->startTextInput();
@@ -302,7 +304,7 @@ bool Engine::uiClick(Vec2 position) {
     }
     // A click on nothing at all also ends the editing.
     if (textInputOn) {
-        for (UiInputField* f : findAll<UiInputField>()) f->focused = false;
+        for (UiInputField* f : findAll<UiInputField>()) f->loseFocus();
         textInputOn = false;
         backendRef->stopTextInput();
     }
@@ -335,7 +337,7 @@ void Engine::releaseHiddenFocus() {
         auto* f = dynamic_cast<UiInputField*>(c);
         if (!f || f->removed || !f->focused) continue;
         if (f->isActiveAndEnabled()) anyFocused = true;
-        else f->focused = false;
+        else f->loseFocus();
     }
     if (anyFocused) return;
     textInputOn = false;
@@ -347,9 +349,10 @@ void Engine::pollInput() {
     InputEvents events;
     backendRef->pollInput(events);
     for (const PointerEvent& p : events.pointer) deliverPointer(p);
-    if (!events.textInput.empty() || events.backspace || events.enter) {
+    if (!events.textInput.empty() || events.backspace || events.enter || events.composition) {
         for (UiInputField* f : findAll<UiInputField>()) {
             if (!f->focused) continue;
+            if (events.composition) f->composition = *events.composition;
             if (!events.textInput.empty()) f->insert(events.textInput);
             if (events.backspace) f->backspace();
             if (events.enter) f->insert("\n");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct PointerEvent {
 struct InputEvents {
     std::vector<PointerEvent> pointer;
     std::string textInput;      // UTF-8 typed this frame
+    std::optional<std::string> composition;   // an input method's text being composed, when it changed
     bool backspace = false;
     bool enter = false;
     bool escape = false;        // the window's back/close action for dialogs

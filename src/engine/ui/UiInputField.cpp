@@ -37,7 +37,7 @@ void UiInputField::drawUi(Backend& backend, const Rect& rect, float alpha, float
     backend.fillRect(rect, Color(1, 1, 1, 0.95f * alpha));
     Color border = focused ? Color(0.95f, 0.6f, 0.25f, alpha) : Color(0.6f, 0.5f, 0.4f, alpha);
     backend.fillRect(Rect(rect.x, rect.y + rect.height - 3, rect.width, 3), border);
-    label.text = text + (focused ? "|" : "");
+    label.text = focused ? text + composition + "|" : text;
     label.fontSize = fontSize;
     label.color = Color(0.25f, 0.18f, 0.12f, 1);
     label.horizontal = UiText::Align::Start;

@@ -97,6 +97,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
 }
 
 bool SdlBackend::open(const SdlOptions& options) {
+    // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::logError(sdlError("SDL video initialisation failed"));
         return false;
@@ -251,6 +253,13 @@ void SdlBackend::pollInput(InputEvents& out) {
         }
         case SDL_TEXTINPUT:
             out.textInput += e.text.text;
+            break;
+        case SDL_TEXTEDITING:
+            out.composition = e.edit.text;
+            break;
+        case SDL_TEXTEDITING_EXT:
+            out.composition = e.editExt.text ? e.editExt.text : "";
+            SDL_free(e.editExt.text);
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {

@@ -32,15 +32,24 @@ TEST(TextInputTest, AClickedFieldTakesTypedTextAndLosesTheFocusWhenHidden) {
     ASSERT_TRUE(w.field->focused);
     EXPECT_EQ(w.backend.textInputStarts, 1);
 
+    w.backend.pendingComposition = "はむ";
+    w.frames(1, 1.0 / 60);
+    EXPECT_EQ(w.field->composition, "はむ") << "an input method's composition is shown, not yet typed";
+    EXPECT_EQ(w.field->text, "");
+    w.backend.pendingComposition = "";
     w.backend.pendingText = "ハム";
     w.frames(1, 1.0 / 60);
+    EXPECT_EQ(w.field->composition, "");
     w.backend.pendingEnter = true;
     w.frames(1, 1.0 / 60);
     EXPECT_EQ(w.field->text, "ハム\n") << "Return reaches the field as a line feed; the panel decides what it means";
     EXPECT_EQ(w.changes, 2);
 
+    w.backend.pendingComposition = "た";
+    w.frames(1, 1.0 / 60);
     w.fieldObject->setActive(false);
     w.frames(1, 1.0 / 60);
+    EXPECT_EQ(w.field->composition, "") << "an unfinished composition goes with the focus";
     EXPECT_FALSE(w.field->focused);
     EXPECT_EQ(w.backend.textInputStops, 1) << "the input method closes with the focus";
     w.fieldObject->setActive(true);

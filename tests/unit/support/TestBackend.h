@@ -25,6 +25,7 @@ public:
     std::vector<std::string> loadedPaths;
     std::string pendingText;                   // typed text handed to the next frame's input
     bool pendingEnter = false;
+    std::optional<std::string> pendingComposition;
     int textInputStarts = 0, textInputStops = 0;
     int glyphWidth = 0;                        // pixels per code point in measureText
     std::vector<std::string> renderedTexts;
@@ -41,6 +42,8 @@ public:
         pendingText.clear();
         out.enter = pendingEnter;
         pendingEnter = false;
+        out.composition = std::move(pendingComposition);
+        pendingComposition.reset();
     }
     void startTextInput() override { ++textInputStarts; }
     void stopTextInput() override { ++textInputStops; }
