@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "care/FoodManager.h"
+#include "care/PetCoat.h"
 #include "core/AppManager.h"
 #include "core/Define.h"
 #include "engine/Animator.h"
@@ -203,7 +204,11 @@ void Player::ResetPlayerType() {
     platform().settings->save();
 }
 
-void Player::SetPlayerGraphic() { mousePosObj = object().findChild("mouse_pos"); }
+void Player::SetPlayerGraphic() {
+    mousePosObj = object().findChild("mouse_pos");
+    // Every coat is drawn on the same rig, so the eating point is the same for every kind.
+    if (anim) PetCoat::dress(*anim, GetPlayerType());
+}
 
 std::string Player::GetPlayerName() { return platform().settings->getString(playerNameSaveKey, ""); }
 

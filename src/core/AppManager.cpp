@@ -72,9 +72,12 @@ void AppManager::update() {
     case STATE::RESET:
         resetPet();
         return;
-    case STATE::PICTURE:
     case STATE::POOL_LV_UP:
-        // Their buttons are not in the scene yet, so nothing asks for these states.
+        state = STATE::WAITING;
+        _showPoolLvUpDialog();
+        return;
+    case STATE::PICTURE:
+        // Its button is not in the scene yet, so nothing asks for this state.
         return;
     }
 }
@@ -186,6 +189,23 @@ bool AppManager::_showReviewDialog() {
         if (positive && p->urls) p->urls->open(Define::AN_STORE_URL);
     });
     return true;
+}
+
+void AppManager::_showPoolLvUpDialog() {
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    setNormalLabels();
+    std::string title = isLangJa ? "もう少し広いケージに変更しますか？" : "Do you want to change more big cage?";
+    std::string message = isLangJa ? "（変更すると、" + d + "が今までより小さく見えます）" : "(*" + d + " will look smaller than now.)";
+    Ref<AppManager> self = makeRef(this);
+    platform().dialogs->showChoice(title, message, [self](bool positive) {
+        if (!self) return;
+        // On a yes the upgrade's last step sets NORMAL; until then the menu stays shut.
+        if (positive) {
+            if (self->growManager) self->growManager->incrementPoolLv();
+        } else {
+            self->state = STATE::NORMAL;
+        }
+    });
 }
 
 void AppManager::_showDieDialog() {

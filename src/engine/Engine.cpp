@@ -335,10 +335,25 @@ UiHit Engine::uiHitAt(Vec2 position) const {
 
 bool Engine::uiClick(Vec2 position) {
     UiHit hit = uiHitAt(position);
-    if (!hit.element) return false;
-    for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == hit.field);
-    if (hit.field) backendRef->startTextInput();
-    else backendRef->stopTextInput();
+    if (!hit.element) {
+        // A click on nothing at all also ends the editing.
+        if (textInputOn) {
+            for (UiInputField* f : findAll<UiInputField>()) f->loseFocus();
+            textInputOn = false;
+            backendRef->stopTextInput();
+        }
+        return false;
+    }
+    for (UiInputField* f : findAll<UiInputField>())
+        if (f != hit.field) f->loseFocus();
+    if (hit.field) hit.field->focused = true;
+    textInputOn = hit.field != nullptr;
+    if (hit.field) {
+        backendRef->startTextInput();
+        if (auto* rt = hit.field->object().getComponent<RectTransform>()) backendRef->setTextInputArea(rt->screenRect());
+    } else {
+        backendRef->stopTextInput();
+    }
     if (hit.button) hit.button->press();
     return true;
 }
@@ -361,13 +376,29 @@ void Engine::deliverEscape() {
         if (o->handleEscape()) return;
 }
 
+void Engine::releaseHiddenFocus() {
+    if (!textInputOn) return;
+    bool anyFocused = false;
+    for (Component* c : components) {
+        auto* f = dynamic_cast<UiInputField*>(c);
+        if (!f || f->removed || !f->focused) continue;
+        if (f->isActiveAndEnabled()) anyFocused = true;
+        else f->loseFocus();
+    }
+    if (anyFocused) return;
+    textInputOn = false;
+    backendRef->stopTextInput();
+}
+
 void Engine::pollInput() {
+    releaseHiddenFocus();
     InputEvents events;
     backendRef->pollInput(events);
     for (const PointerEvent& p : events.pointer) deliverPointer(p);
-    if (!events.textInput.empty() || events.backspace || events.enter) {
+    if (!events.textInput.empty() || events.backspace || events.enter || events.composition) {
         for (UiInputField* f : findAll<UiInputField>()) {
             if (!f->focused) continue;
+            if (events.composition) f->composition = *events.composition;
             if (!events.textInput.empty()) f->insert(events.textInput);
             if (events.backspace) f->backspace();
             if (events.enter) f->insert("\n");

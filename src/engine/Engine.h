@@ -133,6 +133,9 @@ private:
     void switchScene(const std::string& name);
     void pollInput();
     void deliverQueuedPauses();
+    // A field that was hidden loses the focus, and with no focused field the text input stops.
+    void releaseHiddenFocus();
+    bool textInputOn = false;
     bool uiClick(Vec2 position);
     bool underLiveIteration() const;
     void remapCopy(const ReferenceRemap& remap, SceneObject& copy);

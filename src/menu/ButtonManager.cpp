@@ -24,6 +24,14 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         if (auto* fm = find<FoodManager>()) fm->PostFood();
     } else if (buttonName == "water") {
         appManager->state = STATE::WATER_CHANGE;
+    } else if (buttonName == "pool") {
+        appManager->state = STATE::POOL_LV_UP;
+    } else if (buttonName == "name") {
+        CloseMenuPanel();
+        openPanelCopy(nameInputPanelTemplate);
+    } else if (buttonName == "kind") {
+        CloseMenuPanel();
+        openPanelCopy(playerSelectPanelTemplate);
     } else if (buttonName == "watch") {
         appManager->SetWatchMode(true);
     } else if (buttonName == "watch_end") {
@@ -45,4 +53,10 @@ void ButtonManager::CloseMenuPanel() {
     InstantTimer::Instance()->Wait(menuPanelTweenList.front()->duration, [panel] {
         if (panel) panel->setActive(false);
     });
+}
+
+SceneObject* ButtonManager::openPanelCopy(SceneObject* panelTemplate) {
+    SceneObject* canvas = engine().findObject("Canvas");
+    if (!panelTemplate || !canvas) return nullptr;
+    return engine().instantiate(*panelTemplate, canvas);
 }

@@ -16,6 +16,7 @@ public:
     UiText* bgmConfigButtonText = nullptr;
     UiText* soundConfigButtonText = nullptr;
     SceneObject* nameInputPanelTemplate = nullptr;
+    SceneObject* playerSelectPanelTemplate = nullptr;
     SceneObject* testSuiteButton = nullptr;
     AppManager* appManager = nullptr;
     bool isLangJa = true;
@@ -27,4 +28,6 @@ public:
 
 private:
     void openMenuPanel();
+    // A copy of a panel template under the interface root, placed as the template is in its parent.
+    SceneObject* openPanelCopy(SceneObject* panelTemplate);
 };

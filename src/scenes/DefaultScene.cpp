@@ -2,6 +2,9 @@
 
 #include "care/Food.h"
 #include "care/FoodManager.h"
+#include "care/NameInputPanel.h"
+#include "care/PetCoat.h"
+#include "care/PlayerSelectPanel.h"
 #include "care/Player.h"
 #include "care/WaterManager.h"
 #include "core/AppManager.h"
@@ -17,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiInputField.h"
 #include "menu/ButtonManager.h"
 #include "scene/AspectCamera.h"
 #include "scene/CameraAreaFitter.h"
@@ -158,6 +162,8 @@ SceneObject* menuButton(Engine& e, SceneObject* parent, const std::string& comma
     return b;
 }
 
+void addPetMenuButtons(Engine& e, SceneObject* box, ButtonManager* bm, std::vector<FadeTween*>& tweens);
+
 void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
     SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.canvas, {0, 0}, {1, 1});
     auto* dim = panel->addComponent<UiImage>();
@@ -173,10 +179,98 @@ void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
     SceneObject* title = SceneKit::uiBox(e, "MenuTitle", box, {0.5f, 1}, {0, -60}, {360, 60});
     SceneKit::text(title, "メニュー", 34, kInk, UiText::Align::Center, true);
     title->addComponent<TextLocalizer>()->englishText = "Menu";
-    menuButton(e, box, "watch", -160, "ながめる", "Watch", bm, hud.menuTweens);
-    menuButton(e, box, "option", -250, "オプション", "Options", bm, hud.menuTweens);
-    menuButton(e, box, "menu_close", -420, "閉じる", "Close", bm, hud.menuTweens);
+    menuButton(e, box, "watch", -140, "ながめる", "Watch", bm, hud.menuTweens);
+    addPetMenuButtons(e, box, bm, hud.menuTweens);
+    menuButton(e, box, "option", -380, "オプション", "Options", bm, hud.menuTweens);
+    menuButton(e, box, "menu_close", -460, "閉じる", "Close", bm, hud.menuTweens);
     hud.menuPanel = panel;
+}
+
+// The pet's kind and name panels: templates outside the interface, copied under "Canvas" by the
+// menu's "kind" and "name" commands; each panel binds its own buttons by their names.
+void addPetMenuButtons(Engine& e, SceneObject* box, ButtonManager* bm, std::vector<FadeTween*>& tweens) {
+    menuButton(e, box, "kind", -220, "しゅるい", "Kind", bm, tweens);
+    menuButton(e, box, "name", -300, "なまえ", "Name", bm, tweens);
+}
+
+SceneObject* localizedText(Engine& e, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 center, Vec2 size,
+                           const std::string& ja, const std::string& en, int fontSize) {
+    SceneObject* o = SceneKit::uiBox(e, name, parent, anchor, center, size);
+    SceneKit::text(o, ja, fontSize, kInk, UiText::Align::Center, true);
+    o->addComponent<TextLocalizer>()->englishText = en;
+    return o;
+}
+
+SceneObject* panelButton(Engine& e, SceneObject* parent, const std::string& command, Vec2 center, Vec2 size,
+                         const std::string& ja, const std::string& en, Color color) {
+    SceneObject* b = SceneKit::uiBox(e, "Button_" + command, parent, {0.5f, 0.5f}, center, size);
+    b->addComponent<UiImage>()->color = color;
+    SceneKit::button(b, command, nullptr);
+    localizedText(e, "Label", b, {0.5f, 0.5f}, {0, 0}, size, ja, en, 28);
+    return b;
+}
+
+// A full-screen panel root that takes every click, with a framed box in its middle.
+SceneObject* panelRoot(Engine& e, const std::string& name, Vec2 boxSize, SceneObject*& box) {
+    SceneObject* root = e.createObject(name);
+    auto* rt = root->addComponent<RectTransform>();
+    rt->stretch();
+    auto* dim = root->addComponent<UiImage>();
+    dim->color = Color(0.15f, 0.08f, 0.02f, 0.45f);
+    dim->raycastTarget = true;
+    box = SceneKit::uiBox(e, name + "Box", root, {0.5f, 0.5f}, {0, 0}, boxSize);
+    auto* img = box->addComponent<UiImage>();
+    img->sprite = "sprites/panel.svg";
+    img->raycastTarget = true;
+    root->setActive(false);
+    return root;
+}
+
+SceneObject* buildPlayerSelectPanelTemplate(Engine& e) {
+    SceneObject* box = nullptr;
+    SceneObject* root = panelRoot(e, "PlayerSelectPanel", {460, 600}, box);
+    root->addComponent<PlayerSelectPanel>();
+    localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {400, 60}, "しゅるいをえらぶ", "Choose a kind", 34);
+    const auto& kinds = PetCoat::kinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const PetCoat::Kind& k = kinds[i];
+        float x = i % 2 == 0 ? -100.0f : 100.0f;
+        float y = 120.0f - 190.0f * float(i / 2);
+        SceneObject* b = SceneKit::uiBox(e, "Kind_" + std::to_string(k.id), box, {0.5f, 0.5f}, {x, y}, {180, 170});
+        b->addComponent<UiImage>()->color = Color(1.0f, 0.95f, 0.85f, 1);
+        SceneKit::button(b, "kind_" + std::to_string(k.id), nullptr);
+        // Shown by the panel on the pet's present kind.
+        SceneObject* chosen = SceneKit::uiObject(e, "Chosen", b, {0, 0}, {1, 1});
+        chosen->addComponent<UiImage>()->color = Color(1.0f, 0.78f, 0.42f, 1);
+        chosen->setActive(false);
+        SceneObject* pic = SceneKit::uiBox(e, "Picture", b, {0.5f, 1}, {0, -62}, {150, 120});
+        auto* img = pic->addComponent<UiImage>();
+        img->sprite = PetCoat::framePath(k.id, "hamster_stay");
+        localizedText(e, "Label", b, {0.5f, 0}, {0, 24}, {176, 40}, k.nameJa, k.nameEn, 26);
+    }
+    panelButton(e, box, "close", {0, -226}, {240, 64}, "閉じる", "Close", Color(1.0f, 0.84f, 0.55f, 1));
+    return root;
+}
+
+SceneObject* buildNameInputPanelTemplate(Engine& e) {
+    SceneObject* box = nullptr;
+    SceneObject* root = panelRoot(e, "NameInputPanel", {460, 360}, box);
+    auto* panel = root->addComponent<NameInputPanel>();
+    localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {400, 60}, "なまえをつける", "Name your pet", 34);
+    SceneObject* fieldObj = SceneKit::uiBox(e, "InputField", box, {0.5f, 0.5f}, {0, 10}, {380, 64});
+    auto* field = fieldObj->addComponent<UiInputField>();
+    field->fontSize = 30;
+    // Long enough for any pet's name; the label under the pet cuts what is wider than it.
+    field->characterLimit = 24;
+    panel->inputField = field;
+    panelButton(e, box, "cancel", {-100, -110}, {170, 64}, "キャンセル", "Cancel", Color(0.93f, 0.88f, 0.8f, 1));
+    panelButton(e, box, "ok", {100, -110}, {170, 64}, "OK", "OK", Color(1.0f, 0.84f, 0.55f, 1));
+    return root;
+}
+
+void wirePetPanels(Engine& e, ButtonManager* bm) {
+    bm->playerSelectPanelTemplate = buildPlayerSelectPanelTemplate(e);
+    bm->nameInputPanelTemplate = buildNameInputPanelTemplate(e);
 }
 
 Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
@@ -195,6 +289,7 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     SceneObject* nameObj = SceneKit::uiBox(e, "NameText", hud.canvas, {0.5f, 0.5f}, {0, 0}, {300, 40});
     hud.name = SceneKit::text(nameObj, "", 28, kCream, UiText::Align::Center, true);
     hud.name->shadow = Color(0.25f, 0.12f, 0.02f, 0.9f);
+    hud.name->overflow = UiText::Overflow::Ellipsis;
     auto* follow = nameObj->addComponent<FollowWorldObject>();
     follow->target = pet;
 
@@ -221,8 +316,7 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     roundButton(e, hud.buttons, "watch", {0.5f, 0}, {64, 80}, "sprites/btn_watch.svg", bm);
     roundButton(e, hud.buttons, "menu", {0.5f, 0}, {190, 80}, "sprites/btn_menu.svg", bm);
     // The cage-upgrade button: shown by the growth update once the pet is big enough.
-    hud.poolButton = SceneKit::uiBox(e, "Button_pool", hud.buttons, {1, 1}, {-70, -170}, {96, 96});
-    hud.poolButton->addComponent<UiImage>()->sprite = "sprites/btn_pool.svg";
+    hud.poolButton = roundButton(e, hud.buttons, "pool", {1, 1}, {-70, -190}, "sprites/btn_pool.svg", bm);
     hud.poolButton->setActive(false);
 
     hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
@@ -278,4 +372,5 @@ void DefaultScene::build(Engine& e) {
     player->tapEffectTemplate = tapEffect;
     buttons->menuPanel = hud.menuPanel;
     buttons->menuPanelTweenList = hud.menuTweens;
+    wirePetPanels(e, buttons);
 }

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/ui/UiInputField.h"
+#include "engine/ui/UiButton.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -288,8 +289,8 @@ bool Driver::dispatch(const ScriptCommand& c) {
             quitFlag = true;
             finishQuit();
             return true;
-        case Verb::Kind:
-        case Verb::Panel:
+        case Verb::Kind: return cmdKind(c.count);
+        case Verb::Panel: return cmdPanel(c.word);
         case Verb::Ad: return fail(std::string("not available: ") + ScriptCommand::verbName(c.verb));
         case Verb::Screenshot: break;
     }
@@ -321,6 +322,24 @@ bool Driver::cmdButton(const std::string& name) {
     if (!at) return fail(why);
     pointer.click(*at);
     return true;
+}
+
+bool Driver::buttonShown(const std::string& command) {
+    for (UiButton* b : world->findAll<UiButton>())
+        if (b->enabled && b->command == command) return true;
+    return false;
+}
+
+// The kind panel's buttons are named kind_1, kind_2, ...
+bool Driver::cmdKind(uint64_t n) {
+    const std::string name = "kind_" + std::to_string(n);
+    if (!buttonShown(name)) return fail("no kind button " + std::to_string(n) + " shown (is the kind panel open?)");
+    return cmdButton(name);
+}
+
+bool Driver::cmdPanel(const std::string& which) {
+    if (!buttonShown(which)) return fail("no open panel with a " + which + " button");
+    return cmdButton(which);
 }
 
 bool Driver::cmdTap(double x, double y) {

@@ -100,6 +100,9 @@ private:
     bool cmdClockStep(double seconds);
     bool cmdButton(const std::string& name);
     bool cmdTap(double x, double y);
+    bool buttonShown(const std::string& command);
+    bool cmdKind(uint64_t n);
+    bool cmdPanel(const std::string& which);
     bool cmdType(const std::string& text);
     nlohmann::ordered_json storedSettings() const;
 

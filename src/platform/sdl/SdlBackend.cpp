@@ -100,6 +100,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
 }
 
 bool SdlBackend::open(const SdlOptions& options) {
+    // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::logError(sdlError("SDL video initialisation failed"));
         return false;
@@ -257,6 +259,13 @@ void SdlBackend::pollInput(InputEvents& out) {
         case SDL_TEXTINPUT:
             out.textInput += e.text.text;
             break;
+        case SDL_TEXTEDITING:
+            out.composition = e.edit.text;
+            break;
+        case SDL_TEXTEDITING_EXT:
+            out.composition = e.editExt.text ? e.editExt.text : "";
+            SDL_free(e.editExt.text);
+            break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
             case SDLK_BACKSPACE: out.backspace = true; break;
@@ -264,6 +273,8 @@ void SdlBackend::pollInput(InputEvents& out) {
             case SDLK_KP_ENTER: out.enter = true; break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK: out.escape = true; break;
+            case SDLK_v:
+            case SDLK_INSERT: pasteInto(out, e.key.keysym); break;
             default: break;
             }
             break;
@@ -293,7 +304,23 @@ void SdlBackend::pollInput(InputEvents& out) {
     out.focusGained = wasLost && !focusLost;
 }
 
+void SdlBackend::pasteInto(InputEvents& out, const SDL_Keysym& key) {
+    bool ctrlV = key.sym == SDLK_v && (key.mod & KMOD_CTRL);
+    bool shiftInsert = key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT);
+    if ((!ctrlV && !shiftInsert) || !SDL_IsTextInputActive() || !SDL_HasClipboardText()) return;
+    // A pasted text arrives as typed text, line breaks included; the field decides what they mean.
+    if (char* text = SDL_GetClipboardText()) {
+        out.textInput += text;
+        SDL_free(text);
+    }
+}
+
 void SdlBackend::startTextInput() { SDL_StartTextInput(); }
+
+void SdlBackend::setTextInputArea(const Rect& area) {
+    SDL_Rect r{int(area.x), int(area.y), int(area.width), int(area.height)};
+    SDL_SetTextInputRect(&r);
+}
 void SdlBackend::stopTextInput() { SDL_StopTextInput(); }
 
 TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey) {

@@ -23,6 +23,12 @@ public:
     std::vector<PointerEvent> pendingPointer;  // handed to the next frame's input
     std::vector<AudioCall> audio;
     std::vector<std::string> loadedPaths;
+    std::string pendingText;                   // typed text handed to the next frame's input
+    bool pendingEnter = false;
+    std::optional<std::string> pendingComposition;
+    int textInputStarts = 0, textInputStops = 0;
+    int glyphWidth = 0;                        // pixels per code point in measureText
+    std::vector<std::string> renderedTexts;
 
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
@@ -31,10 +37,29 @@ public:
     void pollInput(InputEvents& out) override {
         out.pointer = std::move(pendingPointer);
         pendingPointer.clear();
+        out.textInput = std::move(pendingText);
+        pendingText.clear();
+        out.enter = pendingEnter;
+        pendingEnter = false;
+        out.composition = std::move(pendingComposition);
+        pendingComposition.reset();
     }
+    void startTextInput() override { ++textInputStarts; }
+    void stopTextInput() override { ++textInputStops; }
     void click(Vec2 at) {
         pendingPointer.push_back({PointerEvent::Kind::Down, at});
         pendingPointer.push_back({PointerEvent::Kind::Up, at});
+    }
+
+    TextureId renderText(const std::string& text, const TextStyle& style, int& w, int& h) override {
+        renderedTexts.push_back(text);
+        return RecordingPainter::renderText(text, style, w, h);
+    }
+    int measureText(const std::string& text, int fontSize, bool bold) override {
+        if (glyphWidth == 0) return RecordingPainter::measureText(text, fontSize, bold);
+        int points = 0;
+        for (char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return points * glyphWidth;
     }
 
     ClipId loadClip(const std::string& path) override {
