@@ -16,6 +16,9 @@ public:
     UiText* bgmConfigButtonText = nullptr;
     UiText* soundConfigButtonText = nullptr;
     SceneObject* nameInputPanelTemplate = nullptr;
+    // The kind panel, copied under "Canvas" by the "kind" command like the naming panel, since
+    // a choice destroys the panel it was made in.
+    SceneObject* kindPanelTemplate = nullptr;
     SceneObject* testSuiteButton = nullptr;
     AppManager* appManager = nullptr;
     bool isLangJa = true;
@@ -24,7 +27,14 @@ public:
     // Commands run only while the state machine is in NORMAL.
     void OnButtonInput(const std::string& buttonName);
     void CloseMenuPanel();
+    void UpdateSoundConfigButtonText();
+    void UpdateBgmConfigButtonText();
 
 private:
     void openMenuPanel();
+    void openPanelCopy(const SceneObject* panelTemplate);
+    void askResetQuestion();
+    void askQuitQuestion();
+    void askChoice(const std::string& message, void (*onPositive)(ButtonManager&));
+    void openUrl(const std::string& url);
 };
