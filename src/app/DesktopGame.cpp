@@ -69,6 +69,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     installLog();
     SdlOptions sdl;
     sdl.softwareRenderer = o.softwareRenderer;
+    sdl.width = o.windowWidth;
+    sdl.height = o.windowHeight;
     sdl.pictureCache = RasterCache::defaultFolder();
     auto backend = SdlBackend::create(sdl);
     if (!backend) return 1;

@@ -10,6 +10,8 @@ struct DesktopOptions {
     std::string server;
     bool devBuild = false;
     bool softwareRenderer = false;
+    int windowWidth = 540;           // the window's first size; it can be resized
+    int windowHeight = 960;
     std::string assetDir;
     double seconds = 0;              // 0: until the player quits
     std::string screenshotPath;

@@ -1,12 +1,15 @@
 // The hamster game: the desktop window, or the headless driver with --headless.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/DesktopGame.h"
 #include "platform/headless/Driver.h"
@@ -27,6 +30,15 @@ std::string defaultAssetDir() {
 #else
     return beside;
 #endif
+}
+
+// "960x540" as a width and a height, each from 100 to 8192 pixels.
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x') return std::nullopt;
+    if (w < 100 || h < 100 || w > 8192 || h > 8192) return std::nullopt;
+    return std::pair{w, h};
 }
 
 int runHeadless(const DriverOptions& options, const std::string& script) {
@@ -65,6 +77,9 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", w.screenshotPath, "Write a PNG of the window after --screenshot-after seconds");
     cli.add_option("--screenshot-after", w.screenshotAfter, "Seconds before the screenshot");
     cli.add_flag("--first-frame-exit", w.firstFrameExit, "Print the microseconds from process start to the first frame, then exit");
+    std::string windowSize;
+    cli.add_option("--window-size", windowSize, "The window's first size, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 960x540"; });
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -81,6 +96,7 @@ int main(int argc, char** argv) {
         d.assetDir = assets;
         return runHeadless(d, script);
     }
+    if (auto size = parseSize(windowSize)) std::tie(w.windowWidth, w.windowHeight) = *size;
     w.dataDir = dataDir;
     w.lang = lang;
     w.seed = seed;

@@ -144,10 +144,15 @@ SceneObject* roundButton(Engine& e, SceneObject* parent, const std::string& comm
 }
 
 // A text label filling its parent, in Japanese with its English form for other languages.
-UiText* label(Engine& e, SceneObject* parent, const std::string& ja, const std::string& en, int fontSize) {
+UiText* label(Engine& e, SceneObject* parent, const std::string& ja, const std::string& en, int fontSize,
+              int englishFontSize = 0) {
     SceneObject* o = SceneKit::uiObject(e, "Label", parent, {0, 0}, {1, 1}, {14, 4}, {-14, -4});
     UiText* t = SceneKit::text(o, ja, fontSize, kInk, UiText::Align::Center, true);
-    if (!en.empty()) o->addComponent<TextLocalizer>()->englishText = en;
+    if (!en.empty()) {
+        auto* english = o->addComponent<TextLocalizer>();
+        english->englishText = en;
+        english->englishFontSize = englishFontSize;
+    }
     return t;
 }
 
@@ -166,6 +171,8 @@ struct MenuEntry {
     const char* command;
     const char* ja;   // empty: the label is set by ButtonManager
     const char* en;
+    int fontSize = 28;
+    int englishFontSize = 0;   // 0: as the Japanese
 };
 
 // Every command of the menu panel in reading order; the grid fills rows left to right.
@@ -177,7 +184,7 @@ constexpr MenuEntry kMenuEntries[] = {
     {"reset", "リセット", "Reset"},
     {"quit", "終了する", "Quit"},
     {"review", "レビューする", "Review"},
-    {"policy", "プライバシー\nポリシー", "Privacy Policy"},
+    {"policy", "プライバシー\nポリシー", "Privacy Policy", 24, 28},
     {"other_apps", "ほかのアプリ", "Other Apps"},
 };
 
@@ -195,6 +202,8 @@ void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
     SceneObject* area = SceneKit::uiObject(e, "MenuArea", panel, {0, 0}, {1, 1}, {12, 12}, {-12, -12});
     area->addComponent<SafeAreaFitter>();
     auto* grid = area->addComponent<GridLayout>();
+    // A wide window's canvas is scaled by its height, leaving room for a larger, easier menu.
+    grid->maxZoom = 1.5f;
 
     // The title carries the "option" command, which does nothing, as a heading would.
     SceneObject* title = menuCommand(e, area, "option", "", bm);
@@ -208,7 +217,7 @@ void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
 
     for (const MenuEntry& entry : kMenuEntries) {
         SceneObject* b = menuCommand(e, area, entry.command, "sprites/menu_button.svg", bm);
-        UiText* text = label(e, b, entry.ja, entry.en, 28);
+        UiText* text = label(e, b, entry.ja, entry.en, entry.fontSize, entry.englishFontSize);
         if (std::string(entry.command) == "sound") bm->soundConfigButtonText = text;
         if (std::string(entry.command) == "bgm") bm->bgmConfigButtonText = text;
         grid->cells.push_back(b->getComponent<RectTransform>());
