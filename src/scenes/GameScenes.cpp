@@ -91,6 +91,7 @@ nlohmann::ordered_json GameScenes::snapshot(Engine& e) {
         sh["texts"] = shown(app->texts);
         sh["watch_end"] = shown(app->watchEndButton);
         if (auto* bm = e.find<ButtonManager>()) sh["menu"] = shown(bm->menuPanel);
+        if (app->growManager) sh["pool"] = shown(app->growManager->poolChangeButton);
         s["shown"] = sh;
     }
     if (auto* audio = e.find<AudioManager>()) {

@@ -34,6 +34,7 @@ protected:
         o.now = now;
         o.tz = tz;
         o.assetDir = HAMSTER_ASSET_DIR;
+        o.server = server;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
@@ -75,5 +76,6 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string server;   // set before launch: the notice server's root; empty: offline
     std::unique_ptr<Driver> driver;
 };
