@@ -146,7 +146,8 @@ SceneObject* roundButton(Engine& e, SceneObject* parent, const std::string& comm
 // A text label filling its parent, in Japanese with its English form for other languages.
 UiText* label(Engine& e, SceneObject* parent, const std::string& ja, const std::string& en, int fontSize,
               int englishFontSize = 0) {
-    SceneObject* o = SceneKit::uiObject(e, "Label", parent, {0, 0}, {1, 1}, {14, 4}, {-14, -4});
+    // Raised a little, to the middle of the pill's face above its drop shadow.
+    SceneObject* o = SceneKit::uiObject(e, "Label", parent, {0, 0}, {1, 1}, {14, 7}, {-14, -1});
     UiText* t = SceneKit::text(o, ja, fontSize, kInk, UiText::Align::Center, true);
     if (!en.empty()) {
         auto* english = o->addComponent<TextLocalizer>();
