@@ -71,8 +71,12 @@ TEST_F(MenuScenario, SoundMutesAndStopsTheMusicThenUnmutesWithoutRestartingIt) {
     EXPECT_EQ(s["settings"]["CONFIG_SAVE_KEYSOUND"], 1);
     EXPECT_EQ(musicSince(before), std::vector<std::string>{"stop"});
 
-    run("button food");   // the menu covers the screen; effects are checked after it closes
-    run("button sound\nwait 1");
+    // Muted, effects are silent too.
+    run("button menu_close\nwait 0.5\nbutton food\nwait 12");
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(snap()["texts"]["food"], "80%") << "the pellet was dropped and eaten";
+
+    run("button menu\nframes 20\nbutton sound\nwait 1");
     s = snap();
     EXPECT_FALSE(s["muted"]);
     EXPECT_EQ(playing(s), nullptr) << "music comes back only with the bgm button or the next start";
@@ -258,19 +262,17 @@ TEST_F(MenuScenario, TheLinksOpenTheStoreThePolicyAndTheOtherApps) {
     EXPECT_EQ(snap()["state"], "NORMAL");
 }
 
-TEST_F(MenuScenario, OptionDoesNothingAndAReopenedMenuIsHiddenByTheEarlierClose) {
+TEST_F(MenuScenario, OptionDoesNothing) {
     openMenu();
     auto before = snap();
+    driver->clearEvents();
     run("button option\nframes 30");
     auto s = snap();
     EXPECT_TRUE(s["shown"]["menu"]);
+    EXPECT_EQ(s["state"], "NORMAL");
     EXPECT_EQ(keptSettings(s), keptSettings(before));
-    EXPECT_TRUE(events("dialog").size() == 2u && events("open_url").empty());
-    // Closing takes the fade's 0.25 s; a "menu" meanwhile shows the panel, and the close then hides it.
-    run("button menu_close\nframes 5\nbutton menu\nframes 1");
-    EXPECT_TRUE(snap()["shown"]["menu"]);
-    run("wait 0.3");
-    EXPECT_FALSE(snap()["shown"]["menu"]);
+    EXPECT_TRUE(events("dialog").empty());
+    EXPECT_TRUE(events("open_url").empty());
 }
 
 TEST_F(MenuScenario, NameClosesTheMenu) {

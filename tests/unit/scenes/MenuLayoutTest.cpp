@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Debug.h"
-#include "engine/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 #include "menu/ButtonManager.h"
-#include "platform/DialogQueue.h"
 #include "scene/GridLayout.h"
-#include "scenes/DefaultScene.h"
-#include "scenes/GameScenes.h"
-#include "unit/support/ManualClock.h"
-#include "unit/support/TestWorld.h"
+#include "unit/support/MainScene.h"
 
 namespace {
 struct LayoutCase {
@@ -29,79 +23,11 @@ struct LayoutCase {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
-struct Services {
-    ManualClock clock;
-    DialogQueue dialogs;
-};
-
-// The main scene over the test backend at a window size, greeted and settled.
-struct SceneAt : Services, TestWorld {
-    explicit SceneAt(const LayoutCase& c) {
-        backend.width = c.width;
-        backend.height = c.height;
-        platform.clock = &clock;
-        platform.dialogs = &dialogs;
-        platform.system.language = c.lang;
-        previousSink = Debug::setSink([](Debug::Level, const std::string&) {});
-        GameScenes::registerAll(engine);
-        engine.loadSceneNow(DefaultScene::kName);
-        frames(3, 1.0 / 60);
-        while (dialogs.answer(DialogQueue::Answer::Positive)) frames(1, 1.0 / 60);
-    }
-    ~SceneAt() { Debug::setSink(previousSink); }
-
-    std::vector<UiButton*> shownButtonsUnder(const std::string& objectName) {
-        std::vector<UiButton*> out;
-        SceneObject* root = engine.findObject(objectName);
-        for (UiButton* b : engine.findAll<UiButton>())
-            for (SceneObject* o = &b->object(); o; o = o->transform.parent())
-                if (o == root) {
-                    out.push_back(b);
-                    break;
-                }
-        return out;
-    }
-    // Each button is clicked at its centre through the pointer path; returns the commands that fired.
-    std::vector<std::string> clickEach(const std::vector<UiButton*>& buttons) {
-        std::vector<std::string> fired;
-        std::map<UiButton*, std::function<void()>> kept;
-        for (UiButton* b : buttons) {
-            kept[b] = b->onClick;
-            b->onClick = [&fired, b] { fired.push_back(b->command); };
-        }
-        for (UiButton* b : buttons) {
-            Rect r = b->object().getComponent<RectTransform>()->screenRect();
-            backend.click({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-            frames(1, 1.0 / 60);
-        }
-        for (auto& [b, click] : kept) b->onClick = click;
-        return fired;
-    }
-    void expectInsideAndApart(const std::vector<UiButton*>& buttons) {
-        std::vector<Rect> rects;
-        for (UiButton* b : buttons) {
-            Rect r = b->object().getComponent<RectTransform>()->screenRect();
-            EXPECT_GE(r.x, 0) << b->command;
-            EXPECT_GE(r.y, 0) << b->command;
-            EXPECT_LE(r.x + r.width, float(backend.width) + 0.01f) << b->command;
-            EXPECT_LE(r.y + r.height, float(backend.height) + 0.01f) << b->command;
-            EXPECT_GE(r.height, 30) << b->command << " is too small to hit";
-            for (size_t i = 0; i < rects.size(); ++i) {
-                const Rect& o = rects[i];
-                bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width || r.y >= o.y + o.height || o.y >= r.y + r.height;
-                EXPECT_TRUE(apart) << b->command << " overlaps " << buttons[i]->command;
-            }
-            rects.push_back(r);
-        }
-    }
-    Debug::Sink previousSink;
-};
-
 class MenuLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MenuLayoutTest, EveryButtonIsOnScreenApartAndReachedByAClickAtItsCentre) {
     const LayoutCase& c = GetParam();
-    SceneAt scene(c);
+    MainScene scene(c.width, c.height, c.lang);
 
     std::vector<UiButton*> screen = scene.shownButtonsUnder("Buttons");
     std::vector<std::string> screenCommands;
@@ -139,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, MenuLayoutTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GridLayoutTest, AResizedWindowIsLaidOutAgainAndWideRoomEnlargesTheMenu) {
-    SceneAt scene(LayoutCase{"Resized", 540, 960, "en", 2});
+    MainScene scene(540, 960, "en");
     scene.engine.find<ButtonManager>()->OnButtonInput("menu");
     scene.frames(2, 1.0 / 60);
     auto* grid = scene.engine.find<GridLayout>();
