@@ -71,7 +71,10 @@ int DesktopGame::run(const DesktopOptions& o) {
     sdl.softwareRenderer = o.softwareRenderer;
     sdl.width = o.windowWidth;
     sdl.height = o.windowHeight;
-    sdl.pictureCache = RasterCache::defaultFolder();
+    // The bake run leaves the user's cache alone, so that everything it draws is rasterised afresh.
+    sdl.pictureCache = o.bakePictures.empty() ? RasterCache::defaultFolder() : std::string();
+    sdl.shippedPictures = o.assetDir + "/pictures";
+    sdl.bakePictures = o.bakePictures;
     auto backend = SdlBackend::create(sdl);
     if (!backend) return 1;
     std::string dir = dataFolder(o);

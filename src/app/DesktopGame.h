@@ -17,6 +17,7 @@ struct DesktopOptions {
     std::string screenshotPath;
     double screenshotAfter = 3.0;
     std::string script;              // commands played in the window, for QA runs under Xvfb
+    std::string bakePictures;        // the build writes the default window's pictures here
     bool firstFrameExit = false;     // print the time from process start to the first frame, then exit
 };
 

@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
     std::string windowSize;
     cli.add_option("--window-size", windowSize, "The window's first size, WIDTHxHEIGHT (default 540x960)")
         ->check([](const std::string& v) { return parseSize(v) ? std::string() : "expected WIDTHxHEIGHT, e.g. 960x540"; });
+    cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
+        ->group("");
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
     CLI11_PARSE(cli, argc, argv);
 

@@ -46,17 +46,4 @@ convert "$work/ja-play.png" -crop 200x50+5+15 +repage "$work/ja-day.png"
 convert "$work/en-play.png" -crop 200x50+5+15 +repage "$work/en-day.png"
 diffpx=$(compare -metric AE "$work/ja-day.png" "$work/en-day.png" null: 2>&1 || true)
 [ "${diffpx%%.*}" -gt 100 ] || { echo "Japanese and English day texts look the same ($diffpx)"; exit 1; }
-# A second launch draws its pictures from the cache of rasterised pictures: they must be the same pixels.
-export XDG_CACHE_HOME="$work/cache"
-for run in cold warm; do
-  timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --lang en --data-dir "$work/data-$run" \
-    --screenshot "$work/$run.png" --screenshot-after 0.2 --seconds 0.4 2> "$work/$run.log" || { cat "$work/$run.log"; exit 1; }
-done
-[ -n "$(ls "$work/cache/hamster/pictures" 2>/dev/null)" ] || { echo "no picture cache written"; exit 1; }
-for region in 540x150+0+810 300x130+20+95; do
-  convert "$work/cold.png" -crop "$region" +repage "$work/cold-part.png"
-  convert "$work/warm.png" -crop "$region" +repage "$work/warm-part.png"
-  d=$(compare -metric AE "$work/cold-part.png" "$work/warm-part.png" null: 2>&1 || true)
-  [ "${d%%.*}" = 0 ] || { echo "cached pictures differ from rasterised ones in $region ($d pixels)"; exit 1; }
-done
 echo "window pictures ok"

@@ -102,10 +102,12 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
-    if (!options.pictureCache.empty()) {
-        pictures = std::make_unique<RasterCache>(options.pictureCache);
-        fontChoiceFile = options.pictureCache + "/fonts.txt";
+    if (!options.pictureCache.empty() || !options.shippedPictures.empty() || !options.bakePictures.empty()) {
+        pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
+        if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
     }
+    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
+    if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -359,6 +361,21 @@ void SdlBackend::releaseTexture(TextureId id) {
     textures.erase(it);
 }
 
+std::optional<SdlBackend::FontChoice> SdlBackend::lookupFonts() {
+    auto regular = matchJapaneseFace("sans-serif:lang=ja", nullptr);
+    if (!regular)
+        regular = anyJapaneseFace();
+    if (!regular)
+        return std::nullopt;
+    FontChoice choice;
+    choice.regular = FontFace{regular->first, regular->second, false};
+    choice.bold = choice.regular;
+    int weight = FC_WEIGHT_REGULAR;
+    if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
+        choice.bold = FontFace{bold->first, bold->second, true};
+    return choice;
+}
+
 bool SdlBackend::resolveFonts() {
     if (fontsResolved)
         return *fontsResolved;
@@ -367,18 +384,13 @@ bool SdlBackend::resolveFonts() {
         fontsResolved = true;
         return true;
     }
-    auto regular = matchJapaneseFace("sans-serif:lang=ja", nullptr);
-    if (!regular)
-        regular = anyJapaneseFace();
-    if (!regular) {
+    auto choice = fontLookup.valid() ? fontLookup.get() : lookupFonts();
+    if (!choice) {
         Debug::logError("no font with Japanese glyphs found through fontconfig; texts will not show");
         return false;
     }
-    regularFace = FontFace{regular->first, regular->second, false};
-    boldFace = regularFace;
-    int weight = FC_WEIGHT_REGULAR;
-    if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
-        boldFace = FontFace{bold->first, bold->second, true};
+    regularFace = choice->regular;
+    boldFace = choice->bold;
     Debug::log("text font: " + regularFace.file + " face " + std::to_string(regularFace.index) +
                ", bold: " + boldFace.file + " face " + std::to_string(boldFace.index));
     writeFontChoice();
