@@ -42,3 +42,36 @@ TEST(ButtonManagerTest, UnknownNamesAndTheDeviceTransferCommandsDoNothingYet) {
     EXPECT_EQ(scene.settings.entries().size(), keys);
 }
 }  // namespace
+
+namespace {
+// The naming and kind panels are copies of templates placed under "Canvas" with their own local
+// placement, and the menu closes behind them.
+TEST(ButtonManagerTest, NameAndKindPlaceACopyOfTheirPanelUnderTheCanvas) {
+    for (const char* command : {"name", "kind"}) {
+        SCOPED_TRACE(command);
+        MainScene scene(540, 960, "ja");
+        auto* bm = scene.engine.find<ButtonManager>();
+        SceneObject* panel = scene.engine.createObject(std::string(command) + "PanelTemplate");
+        panel->transform.localPosition = Vec3(0, 12, 0);
+        panel->transform.localScale = Vec3(0.5f, 0.5f, 1);
+        panel->setActive(false);
+        (std::string(command) == "name" ? bm->nameInputPanelTemplate : bm->kindPanelTemplate) = panel;
+
+        bm->OnButtonInput("menu");
+        scene.frames(30, kFrame);
+        bm->OnButtonInput(command);
+        scene.frames(30, kFrame);
+        SceneObject* canvas = scene.engine.findObject("Canvas");
+        SceneObject* copy = nullptr;
+        for (SceneObject* child : canvas->transform.children())
+            if (child->name == panel->name) copy = child;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, panel);
+        EXPECT_TRUE(copy->activeSelf());
+        EXPECT_EQ(copy->transform.localPosition.y, 12);
+        EXPECT_EQ(copy->transform.localScale.x, 0.5f);
+        EXPECT_FALSE(menuPanel(scene)->activeSelf());
+        EXPECT_EQ(scene.engine.find<AppManager>()->state, STATE::NORMAL);
+    }
+}
+}  // namespace
