@@ -6,6 +6,7 @@
 #include "core/Define.h"
 #include "core/GrowManager.h"
 #include "engine/Debug.h"
+#include "menu/BgmManager.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -27,6 +28,7 @@ void AppManager::start() {
         s.setInt(firstBootFlagSaveKey, 1);
         state = STATE::NEW;
     }
+    if (auto* bgm = find<BgmManager>()) bgm->PlayCurrentBgm();
 }
 
 void AppManager::displayRefresh() {

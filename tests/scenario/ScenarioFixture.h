@@ -38,6 +38,7 @@ protected:
         o.registerScenes = GameScenes::registerAll;
         o.bootScene = GameScenes::kBoot;
         o.snapshot = GameScenes::snapshot;
+        o.server = server;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
@@ -79,5 +80,6 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string server;   // set before launch: the notice server's root; empty: offline
     std::unique_ptr<Driver> driver;
 };
