@@ -10,6 +10,9 @@
 
 #include "app/DesktopGame.h"
 #include "platform/headless/Driver.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 namespace {
 std::string exeDir() {
@@ -79,6 +82,9 @@ int main(int argc, char** argv) {
         d.now = now;
         d.seed = seed.value_or(1);
         d.assetDir = assets;
+#ifdef HAMSTER_HAVE_SDL
+        d.offscreenRenderer = SdlBackend::createOffscreen;
+#endif
         return runHeadless(d, script);
     }
     w.dataDir = dataDir;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "core/STATE.h"
@@ -37,6 +38,7 @@ public:
     void _showWaterChangeEndDialog();
     bool _showReviewDialog();
     void _showDieDialog();
+    void _takePicture();
 
 private:
     void displayRefresh();
@@ -45,4 +47,5 @@ private:
     void setNormalLabels();
     void showSecondGreeting();
     void _registerLocalNotifications();
+    void sharePicture(const std::optional<std::string>& imagePath);
 };

@@ -24,6 +24,8 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         if (auto* fm = find<FoodManager>()) fm->PostFood();
     } else if (buttonName == "water") {
         appManager->state = STATE::WATER_CHANGE;
+    } else if (buttonName == "picture") {
+        appManager->state = STATE::PICTURE;
     } else if (buttonName == "watch") {
         appManager->SetWatchMode(true);
     } else if (buttonName == "watch_end") {

@@ -158,7 +158,8 @@ SceneObject* menuButton(Engine& e, SceneObject* parent, const std::string& comma
 }
 
 void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
-    SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.canvas, {0, 0}, {1, 1});
+    // Among the buttons, so that a screenshot taken from the menu shows the cage, not the menu.
+    SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.buttons, {0, 0}, {1, 1});
     auto* dim = panel->addComponent<UiImage>();
     dim->color = Color(0.15f, 0.08f, 0.02f, 0.35f);
     dim->raycastTarget = true;
@@ -174,6 +175,7 @@ void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
     title->addComponent<TextLocalizer>()->englishText = "Menu";
     menuButton(e, box, "watch", -160, "ながめる", "Watch", bm, hud.menuTweens);
     menuButton(e, box, "option", -250, "オプション", "Options", bm, hud.menuTweens);
+    menuButton(e, box, "picture", -335, "写真をシェア", "Share a picture", bm, hud.menuTweens);
     menuButton(e, box, "menu_close", -420, "閉じる", "Close", bm, hud.menuTweens);
     hud.menuPanel = panel;
 }

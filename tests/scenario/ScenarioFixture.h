@@ -11,6 +11,9 @@
 
 #include "platform/DialogQueue.h"
 #include "platform/headless/Driver.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 // A whole game on the headless driver with its own data folder.
 class ScenarioTest : public ::testing::Test {
@@ -34,6 +37,9 @@ protected:
         o.now = now;
         o.tz = tz;
         o.assetDir = HAMSTER_ASSET_DIR;
+#ifdef HAMSTER_HAVE_SDL
+        o.offscreenRenderer = SdlBackend::createOffscreen;
+#endif
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }

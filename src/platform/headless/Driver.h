@@ -11,10 +11,13 @@
 
 #include "engine/Debug.h"
 
+class Backend;
+class CaptureBackend;
 class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class RecordingShareSheet;
 class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
@@ -36,6 +39,8 @@ struct DriverOptions {
     std::function<nlohmann::ordered_json(Engine&)> snapshot;     // empty: GameScenes::snapshot
     // Long scripted runs can turn off keeping every event in memory.
     bool keepEvents = true;
+    // Draws the frames that are captured; without it a screenshot fails (and says so).
+    std::function<std::unique_ptr<Backend>(int width, int height)> offscreenRenderer;
 };
 
 // Plays the game from a script of commands on the headless backend with a fake clock, writing
@@ -105,7 +110,9 @@ private:
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<Platform> platformBundle;
+    std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
+    std::unique_ptr<CaptureBackend> capturing;
     std::unique_ptr<Engine> world;
 
     bool launched = false;

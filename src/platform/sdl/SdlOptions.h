@@ -10,4 +10,7 @@ struct SdlOptions {
     bool softwareRenderer = false;
     // Where rasterised pictures are kept between launches; empty turns that off.
     std::string pictureCache;
+    // No window, input or sound: frames are drawn into memory by the software renderer, which
+    // needs no display (the driver's screenshots).
+    bool offscreen = false;
 };
