@@ -38,7 +38,7 @@ protected:
         o.tz = tz;
         o.assetDir = HAMSTER_ASSET_DIR;
 #ifdef HAMSTER_HAVE_SDL
-        o.offscreenRenderer = SdlBackend::createOffscreen;
+        if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
 #endif
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
@@ -82,4 +82,5 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<Driver> driver;
+    bool drawCaptures = true;   // false: the driver has no renderer for screenshots
 };
