@@ -17,9 +17,11 @@
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/SharePanel.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/XdgUrlOpener.h"
+#include "platform/desktop/XdgUserDirs.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/ProcessClock.h"
@@ -88,6 +90,14 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
+    SharePanel::Services shareServices;
+    shareServices.clipboard = backend.get();
+    shareServices.clock = &clock;
+    shareServices.picturesFolder = XdgUserDirs::picturesFolder;
+    shareServices.openFolder = [&urls](const std::string& folder) { return urls.openFolder(folder); };
+    shareServices.japanese = o.lang.value_or(systemLanguage()) == "ja";
+    SharePanel sharePanel(shareServices);
+    platform.shareSheet = &sharePanel;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
     platform.dataDir = dir;
@@ -97,6 +107,8 @@ int DesktopGame::run(const DesktopOptions& o) {
 
     Engine engine(*backend, platform);
     DialogOverlay overlay(dialogs);
+    // A dialog that opens while the share panel is up comes above it.
+    engine.addOverlay(&sharePanel);
     engine.addOverlay(&overlay);
     GameScenes::registerAll(engine);
     engine.loadSceneNow(GameScenes::kBoot);
