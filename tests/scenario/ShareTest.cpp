@@ -43,6 +43,7 @@ TEST_F(ScenarioTest, APictureIsSharedWithThePetsNameAndTheCaptureItWrote) {
     const Case cases[] = {
         {"en", "Mochi", "See my Mochi"},
         {"en", "", "See my "},
+        {"en", "[p1]", "See my [p1]"},   // a name is put in once, never searched again
         {"ja", "もち", "うちのもちがここまで大きくなりました。"},
         {"ja", "", "うちのがここまで大きくなりました。"},
     };

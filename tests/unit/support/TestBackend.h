@@ -53,6 +53,11 @@ public:
     void drawCircle(Vec2, float, Color) override {}
     void endFrame() override {}
     bool savePng(const std::string&) override { return false; }
+    std::optional<std::string> clipboard;   // what was put on the clipboard last
+    bool setClipboardText(const std::string& utf8) override {
+        clipboard = utf8;
+        return true;
+    }
 
     ClipId loadClip(const std::string& path) override {
         std::error_code ec;
