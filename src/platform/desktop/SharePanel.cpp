@@ -208,68 +208,79 @@ void SharePanel::build(Backend& backend, int screenWidth, int screenHeight) {
     built = true;
     builtWidth = screenWidth;
     builtHeight = screenHeight;
-    scale = std::min(float(screenHeight) / 960.0f, float(screenWidth) / 540.0f);
+    // Upright, the picture sits above the text and buttons; in a wide window, beside them.
+    const bool wide = screenWidth > screenHeight;
+    scale = wide ? std::min(float(screenHeight) / 540.0f, float(screenWidth) / 960.0f)
+                 : std::min(float(screenHeight) / 960.0f, float(screenWidth) / 540.0f);
     const float s = scale;
     const float pad = float(scaled(24, s)), gap = float(scaled(14, s));
-    const float boxWidth = std::round(std::min(float(screenWidth) * 0.92f, 500.0f * s));
+    const float boxWidth = std::round(wide ? std::min(float(screenWidth) * 0.94f, 900.0f * s)
+                                           : std::min(float(screenWidth) * 0.92f, 500.0f * s));
     const float inner = boxWidth - 2 * pad;
+    const float column = wide ? std::min(float(scaled(452, s)), (inner - gap) * 0.6f) : inner;
 
     title = makeLabel(backend, say("Share", "シェア"), scaled(32, s), kTitle, true);
-
-    // The picture keeps its shape; without one the panel says so in its place.
-    const auto [fileWidth, fileHeight] = imagePath.empty() ? std::make_pair(0, 0) : pngSize(imagePath).value_or(std::make_pair(0, 0));
-    if (fileWidth > 0) picture = backend.loadTexture(imagePath, fileWidth, fileHeight);
-    float pictureHeight = 0, pictureWidth = 0;
-    if (picture) {
-        pictureHeight = std::min(float(scaled(400, s)), inner * float(fileHeight) / float(fileWidth));
-        pictureWidth = pictureHeight * float(fileWidth) / float(fileHeight);
-    } else {
-        noPicture = makeLabel(backend, say("No picture could be taken", "画像を撮れませんでした"), scaled(22, s), kText, false);
-        pictureWidth = inner;
-        pictureHeight = float(scaled(90, s));
-    }
 
     const int textSize = scaled(21, s);
     const float textPad = float(scaled(10, s));
     lineHeight = std::round(float(textSize) * 1.35f);
     auto measure = [&](const std::string& t) { return backend.measureText(t, textSize, false); };
-    const int textWidth = int(inner - 2 * textPad);
+    const int textWidth = int(column - 2 * textPad);
     std::vector<std::string> wrapped = breakOverlong(LineBreaker::breakLines(text, textWidth, measure), textWidth, measure);
     if (wrapped.size() > kMaxTextLines) wrapped.resize(kMaxTextLines);
     for (const std::string& line : wrapped) lines.push_back(makeLabel(backend, line, textSize, kText, false));
     const float textHeight = lineHeight * float(lines.size()) + 2 * textPad;
-
     const float statusHeight = std::round(float(scaled(22, s)) * 1.4f);
     const float buttonHeight = float(scaled(62, s));
-    const float fixed = pad + float(title.height) + gap + gap + textHeight + gap + statusHeight + gap +
-                        2 * buttonHeight + gap + pad;
-    // On a short screen the picture gives way first.
-    const float room = float(screenHeight) * 0.96f - fixed;
-    if (picture && pictureHeight > room) {
-        float shrunk = std::max(float(scaled(80, s)), room);
-        pictureWidth *= shrunk / pictureHeight;
-        pictureHeight = shrunk;
+    const float columnHeight = textHeight + gap + statusHeight + gap + 2 * buttonHeight + gap;
+    const float top = pad + float(title.height) + gap;
+
+    // The picture keeps its shape and gives way first when the screen is short; without one the
+    // panel says so in its place.
+    const auto [fileWidth, fileHeight] = imagePath.empty() ? std::make_pair(0, 0) : pngSize(imagePath).value_or(std::make_pair(0, 0));
+    if (fileWidth > 0) picture = backend.loadTexture(imagePath, fileWidth, fileHeight);
+    const float pictureRoom = wide ? inner - column - gap : inner;
+    const float heightRoom = wide ? std::max(columnHeight, float(screenHeight) * 0.96f - top - pad)
+                                  : float(screenHeight) * 0.96f - top - gap - columnHeight - pad;
+    float pictureWidth = pictureRoom, pictureHeight = float(scaled(90, s));
+    if (picture) {
+        const float aspect = float(fileWidth) / float(fileHeight);
+        pictureHeight = std::min({wide ? heightRoom : float(scaled(400, s)), pictureRoom / aspect,
+                                  std::max(float(scaled(80, s)), heightRoom)});
+        pictureWidth = pictureHeight * aspect;
+    } else {
+        noPicture = makeLabel(backend, say("No picture could be taken", "画像を撮れませんでした"), scaled(22, s), kText, false);
     }
-    const float boxHeight = fixed + pictureHeight;
+
+    const float contentHeight = wide ? std::max(columnHeight, pictureHeight) : pictureHeight + gap + columnHeight;
+    const float boxHeight = top + contentHeight + pad;
     box = Rect(std::round((float(screenWidth) - boxWidth) / 2), std::round(std::max(0.0f, (float(screenHeight) - boxHeight) / 2)),
                boxWidth, boxHeight);
-
-    float y = box.y + pad + float(title.height) + gap;
-    pictureRect = Rect(std::round(box.x + (boxWidth - pictureWidth) / 2), std::round(y), std::round(pictureWidth),
-                       std::round(pictureHeight));
-    y += pictureHeight + gap;
-    textRect = Rect(box.x + pad, y, inner, textHeight);
+    const float contentTop = box.y + top;
+    float columnX = box.x + pad, y = contentTop;
+    if (wide) {
+        pictureRect = Rect(std::round(box.x + pad + (pictureRoom - pictureWidth) / 2),
+                           std::round(contentTop + (contentHeight - pictureHeight) / 2), std::round(pictureWidth),
+                           std::round(pictureHeight));
+        columnX = box.x + pad + pictureRoom + gap;
+        y = contentTop + (contentHeight - columnHeight) / 2;
+    } else {
+        pictureRect = Rect(std::round(box.x + (boxWidth - pictureWidth) / 2), std::round(y), std::round(pictureWidth),
+                           std::round(pictureHeight));
+        y += pictureHeight + gap;
+    }
+    textRect = Rect(columnX, y, column, textHeight);
     y += textHeight + gap;
-    statusRect = Rect(box.x + pad, y, inner, statusHeight);
+    statusRect = Rect(columnX, y, column, statusHeight);
     y += statusHeight + gap;
 
     const int labelSize = scaled(24, s);
-    const float half = (inner - gap) / 2;
+    const float half = (column - gap) / 2;
     const Action order[] = {Action::Copy, Action::Save, Action::OpenFolder, Action::Close};
     const std::string names[] = {say("Copy text", "テキストをコピー"), say("Save picture", "画像を保存"),
                                  say("Open folder", "フォルダを開く"), say("Close", "閉じる")};
     for (int i = 0; i < 4; ++i) {
-        Rect r(box.x + pad + float(i % 2) * (half + gap), y + float(i / 2) * (buttonHeight + gap), half, buttonHeight);
+        Rect r(columnX + float(i % 2) * (half + gap), y + float(i / 2) * (buttonHeight + gap), half, buttonHeight);
         Action a = order[i];
         buttons.push_back(Button{a, r, makeLabel(backend, names[i], labelSize, enabled(a) ? kAccent : kDisabled, true)});
     }
