@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -173,6 +174,13 @@ struct Picture {
 
 TEST_F(ScenarioTest, TheSharedPictureIsTheFrameWithoutTheButtons) {
     settledFirstLaunch();
+    // A rectangle counts from the bottom left, as the game's screen rectangles do: the bottom rows.
+    std::optional<std::string> bottom;
+    ScreenShot::Instance()->TakeRect(Rect(0, 0, 540, 120.7f), [&](const std::optional<std::string>& p) { bottom = p; });
+    run("frames 1");
+    ASSERT_TRUE(bottom) << lastError();
+    const std::string bottomCopy = (dir / "bottom.png").string();
+    std::filesystem::copy_file(*bottom, bottomCopy);
     // The same screen with its buttons, captured as a rectangle of the whole frame.
     std::optional<std::string> withButtons;
     ScreenShot::Instance()->TakeRect(Rect(0, 0, 540, 960), [&](const std::optional<std::string>& p) { withButtons = p; });
@@ -187,6 +195,14 @@ TEST_F(ScenarioTest, TheSharedPictureIsTheFrameWithoutTheButtons) {
     ASSERT_EQ(shared.surface->w, 540);
     ASSERT_EQ(shared.surface->h, 960);
     ASSERT_EQ(shown.surface->w, 540);
+    Picture rows(bottomCopy);
+    ASSERT_TRUE(rows.surface);
+    ASSERT_EQ(rows.surface->w, 540);
+    ASSERT_EQ(rows.surface->h, 120);
+    int same = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 540; ++x) same += std::equal(rows.at(x, y), rows.at(x, y) + 3, shown.at(x, 840 + y)) ? 1 : 0;
+    EXPECT_GT(same, 540 * 120 * 9 / 10) << "the pet may have moved; the buttons have not";
     // The status texts in the top corners are in both; the row of buttons at the bottom only in one.
     EXPECT_LT(shown.differingShare(shared, 0, 0, 540, 120), 0.01);
     EXPECT_GT(shown.differingShare(shared, 30, 830, 480, 100), 0.3);
