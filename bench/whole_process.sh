@@ -36,7 +36,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 # The game's log file goes to the state folder; keep it out of the user's home.
-export XDG_STATE_HOME=$tmp/state
+export XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
@@ -89,12 +89,15 @@ for i in $(seq "$runs"); do
     echo "run $i game (ten pellets): cpu ${cpu}s rss ${rss}KiB"
 done
 
-# The first launch after an install rasterises every picture; later launches read them back from
-# the picture cache. Both are timed: cold with an empty cache folder, warm with a filled one.
+# The first launch after an install finds no picture cache of its own (it reads the pictures baked
+# at build time); later launches read them back from the user's cache. Both are timed: cold with
+# the game's cache folder removed, warm with it filled. Only the game's folder is removed: Mesa keeps
+# its shader cache in the same place for every program, the baseline included, so wiping it would
+# time Mesa's first run rather than the game's.
 declare -a game_cold game_first game_first_rss bare_first bare_first_rss
-export XDG_CACHE_HOME=$tmp/cache
+"$bare" --software --first-frame-exit >/dev/null
 for i in $(seq "$starts"); do
-    rm -rf "$XDG_CACHE_HOME"
+    rm -rf "$XDG_CACHE_HOME/hamster"
     measure "gamecold$i" "$game" --software --first-frame-exit --data-dir "$(fresh_data)"
     game_cold+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")")
     measure "gamefirst$i" "$game" --software --first-frame-exit --data-dir "$(fresh_data)"

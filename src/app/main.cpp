@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     std::string script = "-";
     std::optional<std::string> lang, now, dataDir;
     std::optional<uint64_t> seed;
+    std::string windowSize;
     cli.add_flag("--headless", headless, "Run the headless driver instead of the window");
     cli.add_option("--data-dir", dataDir, "Folder of the saved settings");
     cli.add_option("--script", script, "Driver commands (- for standard input)");
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", w.screenshotPath, "Write a PNG of the window after --screenshot-after seconds");
     cli.add_option("--screenshot-after", w.screenshotAfter, "Seconds before the screenshot");
     cli.add_flag("--first-frame-exit", w.firstFrameExit, "Print the microseconds from process start to the first frame, then exit");
+    cli.add_option("--window-size", windowSize, "Size of the window in pixels, WxH (default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& v) { return DesktopOptions::parseSize(v, nullptr, nullptr) ? "" : "expected WxH, e.g. 540x960"; },
+            "WxH"));
+    cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
+        ->group("");
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -93,5 +100,6 @@ int main(int argc, char** argv) {
     w.server = d.server;
     w.devBuild = d.devBuild;
     w.assetDir = assets;
+    if (!windowSize.empty()) DesktopOptions::parseSize(windowSize, &w.width, &w.height);
     return DesktopGame::run(w);
 }

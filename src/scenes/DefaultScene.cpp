@@ -19,6 +19,7 @@
 #include "engine/ui/UiImage.h"
 #include "menu/ButtonManager.h"
 #include "scene/AspectCamera.h"
+#include "scene/CameraAreaFitter.h"
 #include "scene/CameraFade.h"
 #include "scene/FollowWorldObject.h"
 #include "scene/Particle.h"
@@ -202,7 +203,11 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     SceneObject* safe = SceneKit::uiObject(e, "SafeArea", hud.canvas, {0, 0}, {1, 1});
     safe->addComponent<SafeAreaFitter>();
 
-    hud.texts = SceneKit::uiObject(e, "Texts", safe, {0, 0}, {1, 1});
+    // The texts and buttons stay on the cage, whatever the window's shape.
+    SceneObject* cage = SceneKit::uiObject(e, "CageArea", safe, {0, 0}, {1, 1});
+    cage->addComponent<CameraAreaFitter>();
+
+    hud.texts = SceneKit::uiObject(e, "Texts", cage, {0, 0}, {1, 1});
     SceneObject* dayObj = SceneKit::uiBox(e, "DayText", hud.texts, {0, 1}, {120, -38}, {220, 50});
     hud.day = SceneKit::text(dayObj, "", 34, kInk, UiText::Align::Start, true);
     hud.day->shadow = Color(1, 1, 1, 0.8f);
@@ -212,7 +217,7 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     statusChip(e, hud.texts, "FoodChip", {1, 1}, {-90, -36}, "sprites/food.svg", hud.food);
     statusChip(e, hud.texts, "WaterChip", {1, 1}, {-90, -96}, "sprites/water_drop.svg", hud.water);
 
-    hud.buttons = SceneKit::uiObject(e, "Buttons", safe, {0, 0}, {1, 1});
+    hud.buttons = SceneKit::uiObject(e, "Buttons", cage, {0, 0}, {1, 1});
     roundButton(e, hud.buttons, "food", {0.5f, 0}, {-190, 80}, "sprites/btn_food.svg", bm);
     roundButton(e, hud.buttons, "water", {0.5f, 0}, {-64, 80}, "sprites/btn_water.svg", bm);
     roundButton(e, hud.buttons, "watch", {0.5f, 0}, {64, 80}, "sprites/btn_watch.svg", bm);
@@ -222,7 +227,7 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     hud.poolButton->addComponent<UiImage>()->sprite = "sprites/btn_pool.svg";
     hud.poolButton->setActive(false);
 
-    hud.watchEnd = roundButton(e, safe, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
+    hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
     hud.watchEnd->setActive(false);
 
     buildMenuPanel(e, hud, bm);

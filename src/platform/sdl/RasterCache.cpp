@@ -5,32 +5,48 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/Debug.h"
 
 namespace fs = std::filesystem;
 
-RasterCache::RasterCache(std::string dir) : folder(std::move(dir)) {
-    if (folder.empty()) return;
+namespace {
+bool makeFolder(std::string& dir) {
+    if (dir.empty()) return false;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        Debug::logError("picture cache off, cannot make " + folder + ": " + ec.message());
-        folder.clear();
-    }
+    fs::create_directories(dir, ec);
+    if (!ec) return true;
+    Debug::logError("picture cache off, cannot make " + dir + ": " + ec.message());
+    dir.clear();
+    return false;
 }
 
-std::string RasterCache::defaultFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : (home && *home ? std::string(home) + "/.cache" : std::string());
-    return base.empty() ? std::string() : base + "/hamster/pictures";
+// FNV-1a: a stable name for an entry.
+uint64_t fnv(const std::string& bytes, uint64_t hash = 1469598103934665603ull) {
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
 }
 
-std::string RasterCache::entryPath(const std::string& svgPath, int width, int height) const {
+std::string entryName(uint64_t hash, int width, int height) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.argb", static_cast<unsigned long long>(hash), width, height);
+    return name;
+}
+}  // namespace
+
+RasterCache::RasterCache(std::string dir, std::string shippedDir) : folder(std::move(dir)), shipped(std::move(shippedDir)) {
+    makeFolder(folder);
+}
+
+void RasterCache::bakeInto(std::string dir) {
+    if (makeFolder(dir)) baking = std::move(dir);
+}
+
+std::string RasterCache::userEntry(const std::string& svgPath, int width, int height) const {
+    if (folder.empty()) return {};
     std::error_code ec;
     auto size = fs::file_size(svgPath, ec);
     if (ec) return {};
@@ -38,11 +54,15 @@ std::string RasterCache::entryPath(const std::string& svgPath, int width, int he
     if (ec) return {};
     std::string key = svgPath + '\n' + std::to_string(size) + '\n' + std::to_string(stamp) + '\n' +
                       std::to_string(width) + 'x' + std::to_string(height);
-    uint64_t hash = 1469598103934665603ull;   // FNV-1a: a stable name for the entry
-    for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
-    char name[40];
-    std::snprintf(name, sizeof name, "%016llx.argb", static_cast<unsigned long long>(hash));
-    return folder + "/" + name;
+    return folder + "/" + entryName(fnv(key), width, height);
+}
+
+std::string RasterCache::shippedEntry(const std::string& dir, const std::string& svgPath, int width, int height) const {
+    if (dir.empty()) return {};
+    std::ifstream in(svgPath, std::ios::binary);
+    if (!in) return {};
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return dir + "/" + entryName(fnv(content), width, height);
 }
 
 namespace {
@@ -55,9 +75,8 @@ struct Header {
 };
 }  // namespace
 
-SDL_Surface* RasterCache::load(const std::string& svgPath, int width, int height) const {
-    if (folder.empty() || width <= 0 || height <= 0) return nullptr;
-    std::string entry = entryPath(svgPath, width, height);
+namespace {
+SDL_Surface* readEntry(const std::string& entry, int width, int height) {
     if (entry.empty()) return nullptr;
     std::ifstream in(entry, std::ios::binary);
     if (!in) return nullptr;
@@ -73,17 +92,10 @@ SDL_Surface* RasterCache::load(const std::string& svgPath, int width, int height
                 surface = nullptr;
             }
     }
-    // A damaged or foreign entry is rasterised again and replaced.
-    if (!surface) {
-        std::error_code ec;
-        fs::remove(entry, ec);
-    }
     return surface;
 }
 
-void RasterCache::store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const {
-    if (folder.empty() || width <= 0 || height <= 0 || !surface || surface->w != width || surface->h != height) return;
-    std::string entry = entryPath(svgPath, width, height);
+void writeEntry(const std::string& entry, int width, int height, SDL_Surface* surface) {
     if (entry.empty()) return;
     const bool native = surface->format->BytesPerPixel == 4;
     SDL_Surface* argb = native ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -106,4 +118,23 @@ void RasterCache::store(const std::string& svgPath, int width, int height, SDL_S
     std::error_code ec;
     if (ok) fs::rename(temp, entry, ec);
     if (!ok || ec) fs::remove(temp, ec);
+}
+}  // namespace
+
+SDL_Surface* RasterCache::load(const std::string& svgPath, int width, int height) const {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::string entry = userEntry(svgPath, width, height);
+    if (SDL_Surface* surface = readEntry(entry, width, height)) return surface;
+    // A damaged or foreign entry is rasterised again and replaced.
+    if (!entry.empty()) {
+        std::error_code ec;
+        fs::remove(entry, ec);
+    }
+    return baking.empty() ? readEntry(shippedEntry(shipped, svgPath, width, height), width, height) : nullptr;
+}
+
+void RasterCache::store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const {
+    if (width <= 0 || height <= 0 || !surface || surface->w != width || surface->h != height) return;
+    writeEntry(userEntry(svgPath, width, height), width, height, surface);
+    writeEntry(shippedEntry(baking, svgPath, width, height), width, height, surface);
 }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <alsa/asoundlib.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "engine/Debug.h"
 
 namespace {
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 Uint8 toByte(float channel) { return Uint8(std::lround(clamp01(channel) * 255.0f)); }
 
@@ -112,15 +115,11 @@ bool SdlBackend::openOffscreen(const SdlOptions& options) {
         return false;
     }
     refreshOutputSize();
-    initPicturesAndText(options);
+    initPicturesAndText();
     return true;
 }
 
-void SdlBackend::initPicturesAndText(const SdlOptions& options) {
-    if (!options.pictureCache.empty()) {
-        pictures = std::make_unique<RasterCache>(options.pictureCache);
-        fontChoiceFile = options.pictureCache + "/fonts.txt";
-    }
+void SdlBackend::initPicturesAndText() {
     int imageFlags = IMG_INIT_PNG;
     if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
         Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
@@ -138,6 +137,12 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
+    if (!options.pictureCache.empty() || !options.shippedPictures.empty() || !options.bakePictures.empty()) {
+        pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
+        if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
+    }
+    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
+    if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -171,15 +176,17 @@ bool SdlBackend::open(const SdlOptions& options) {
     // SDL turns text input on by default; an input method should show only for an input field.
     SDL_StopTextInput();
 
-    initPicturesAndText(options);
+    initPicturesAndText();
 
-    // Sound is optional: a machine without an audio device still runs the game, silently.
+    // Sound is optional: a machine without an audio device still runs the game, silently, and
+    // says so in one line. ALSA would print its own search for a device on stderr otherwise.
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::logError(sdlError("no audio device, running silently"));
+        Debug::log(sdlError("no sound device, playing silently"));
     } else {
         audioInit = true;
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Debug::logError(std::string("audio could not be opened, running silently: ") + Mix_GetError());
+            Debug::log(std::string("no sound device, playing silently: ") + Mix_GetError());
         } else {
             audioOpen = true;
             Mix_AllocateChannels(kChannels);
@@ -386,6 +393,21 @@ void SdlBackend::releaseTexture(TextureId id) {
     textures.erase(it);
 }
 
+std::optional<SdlBackend::FontChoice> SdlBackend::lookupFonts() {
+    auto regular = matchJapaneseFace("sans-serif:lang=ja", nullptr);
+    if (!regular)
+        regular = anyJapaneseFace();
+    if (!regular)
+        return std::nullopt;
+    FontChoice choice;
+    choice.regular = FontFace{regular->first, regular->second, false};
+    choice.bold = choice.regular;
+    int weight = FC_WEIGHT_REGULAR;
+    if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
+        choice.bold = FontFace{bold->first, bold->second, true};
+    return choice;
+}
+
 bool SdlBackend::resolveFonts() {
     if (fontsResolved)
         return *fontsResolved;
@@ -394,18 +416,13 @@ bool SdlBackend::resolveFonts() {
         fontsResolved = true;
         return true;
     }
-    auto regular = matchJapaneseFace("sans-serif:lang=ja", nullptr);
-    if (!regular)
-        regular = anyJapaneseFace();
-    if (!regular) {
+    auto choice = fontLookup.valid() ? fontLookup.get() : lookupFonts();
+    if (!choice) {
         Debug::logError("no font with Japanese glyphs found through fontconfig; texts will not show");
         return false;
     }
-    regularFace = FontFace{regular->first, regular->second, false};
-    boldFace = regularFace;
-    int weight = FC_WEIGHT_REGULAR;
-    if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
-        boldFace = FontFace{bold->first, bold->second, true};
+    regularFace = choice->regular;
+    boldFace = choice->bold;
     Debug::log("text font: " + regularFace.file + " face " + std::to_string(regularFace.index) +
                ", bold: " + boldFace.file + " face " + std::to_string(boldFace.index));
     writeFontChoice();

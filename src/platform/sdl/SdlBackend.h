@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <future>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,7 +71,7 @@ private:
     SdlBackend() = default;
     bool open(const SdlOptions& options);
     bool openOffscreen(const SdlOptions& options);
-    void initPicturesAndText(const SdlOptions& options);
+    void initPicturesAndText();
     bool writePng(const std::string& path, int x, int y, int width, int height);
     void refreshOutputSize();
     Vec2 windowToOutput(float x, float y) const;
@@ -88,8 +89,14 @@ private:
         int index = 0;
         bool realBold = false;   // a bold face; otherwise bold is synthesised
     };
+    struct FontChoice {
+        FontFace regular;
+        FontFace bold;
+    };
     bool resolveFonts();
-    // Asking fontconfig takes longer than the rest of a launch's text work, so its answer is kept.
+    // Asking fontconfig takes longer than the rest of a launch's text work, so its answer is kept,
+    // and on a launch without it the question runs on a worker while the window opens.
+    static std::optional<FontChoice> lookupFonts();
     bool readFontChoice();
     void writeFontChoice() const;
     std::string fontChoiceFile;
@@ -120,6 +127,7 @@ private:
     TextureId circle = 0;
 
     std::optional<bool> fontsResolved;
+    std::future<std::optional<FontChoice>> fontLookup;
     FontFace regularFace;
     FontFace boldFace;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;

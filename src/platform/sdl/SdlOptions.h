@@ -10,6 +10,10 @@ struct SdlOptions {
     bool softwareRenderer = false;
     // Where rasterised pictures are kept between launches; empty turns that off.
     std::string pictureCache;
+    // Pictures baked at build time for the default window, read only.
+    std::string shippedPictures;
+    // The build's bake run: every picture rasterised goes into this folder.
+    std::string bakePictures;
     // No window, input or sound: frames are drawn into memory by the software renderer, which
     // needs no display (the driver's screenshots).
     bool offscreen = false;

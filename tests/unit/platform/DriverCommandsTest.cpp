@@ -20,6 +20,7 @@
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/headless/FakeClock.h"
+#include "support/CaseName.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -151,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, DriverUnescapeTest,
                          ::testing::Values(UnescapeCase{R"(a\nb)", "a\nb"}, UnescapeCase{R"(\r\n)", "\r\n"},
                                            UnescapeCase{R"(\\n)", R"(\n)"}, UnescapeCase{R"(\\\n)", "\\\n"},
                                            UnescapeCase{R"(tab\t)", R"(tab\t)"}, UnescapeCase{R"(end\)", R"(end\)"},
-                                           UnescapeCase{"", ""}));
+                                           UnescapeCase{"", ""}),
+                         [](const auto& info) { return caseName(info.index, info.param.written); });
 
 TEST_F(DriverCommandsTest, TypeGivesTheRestOfTheLineAfterOneSpaceUnescaped) {
     start();
@@ -176,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, DriverBadCommandTest,
                                            "clock +-1", "clock +nan", "clock set", "clock set 2024-01-01T00:00:00",
                                            "tz", "tz Mars/Olympus_Mons", "answer positive", "answer maybe",
                                            "button", "button nothing", "button hidden", "tap 1", "tap a b",
-                                           "print now", "background 1", "kind 1", "panel ok", "ad close"));
+                                           "print now", "background 1", "kind 1", "panel ok", "ad close"),
+                         [](const auto& info) { return caseName(info.index, info.param); });
 
 TEST_F(DriverCommandsTest, BlankLinesAndCommentsAreSkipped) {
     start();
@@ -203,7 +206,10 @@ TEST_P(DriverWaitTest, RunsCeilOfSecondsTimesFps) {
 INSTANTIATE_TEST_SUITE_P(Frames, DriverWaitTest,
                          ::testing::Values(WaitCase{60, "0.5", 30}, WaitCase{30, "1", 30}, WaitCase{60, "0.1", 6},
                                            WaitCase{60, "0", 0}, WaitCase{60, "0.001", 1}, WaitCase{50, "0.02", 1},
-                                           WaitCase{60, "2.5", 150}, WaitCase{24, "0.7", 17}));
+                                           WaitCase{60, "2.5", 150}, WaitCase{24, "0.7", 17}),
+                         [](const auto& info) {
+                             return caseName(info.index, std::to_string(info.param.fps) + "fps " + info.param.seconds + "s");
+                         });
 
 struct ClockCase {
     int fps;
@@ -230,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{60, "clock -0.25", "2023-12-31T23:59:59.750Z"},
                       ClockCase{60, "frames 1\nclock +86400\nframes 59", "2024-01-02T00:00:01.000Z"},
                       ClockCase{60, "clock set 2024-03-10T01:30:00-05:00", "2024-03-10T06:30:00.000Z"},
-                      ClockCase{60, "clock set 2024-03-10T01:30:00-05:00\nframes 30", "2024-03-10T06:30:00.500Z"}));
+                      ClockCase{60, "clock set 2024-03-10T01:30:00-05:00\nframes 30", "2024-03-10T06:30:00.500Z"}),
+    [](const auto& info) { return caseName(info.index, info.param.script); });
 
 TEST_F(DriverCommandsTest, TzMovesTheZoneButNotTheInstant) {
     start();
@@ -257,7 +264,8 @@ TEST_P(DriverLaunchErrorTest, BadOptionIsAnErrorEventAndNothingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Options, DriverLaunchErrorTest,
                          ::testing::Values(LaunchCase{"yesterday", "UTC"}, LaunchCase{"2024-01-01T00:00:00", "UTC"},
-                                           LaunchCase{"2024-01-01T00:00:00Z", "Nowhere/Land"}));
+                                           LaunchCase{"2024-01-01T00:00:00Z", "Nowhere/Land"}),
+                         [](const auto& info) { return caseName(info.index, info.param.now + " " + info.param.tz); });
 
 TEST_F(DriverCommandsTest, ButtonPressesTheShownButtonWithThatCommand) {
     start();
