@@ -19,6 +19,7 @@
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/RecordingNotificationService.h"
 #include "platform/headless/RecordingUrlOpener.h"
 #include "scenes/GameScenes.h"
 
@@ -146,6 +147,9 @@ bool Driver::launch() {
     urlOpener = std::make_unique<RecordingUrlOpener>();
     urlOpener->onOpen = [this](const std::string& url) { emit("open_url", Json{{"url", url}}); };
     platformBundle->urls = urlOpener.get();
+    notifications = std::make_unique<RecordingNotificationService>(
+        *fakeClock, [this](const std::string& name, Json members) { emit(name, members); });
+    platformBundle->notifications = notifications.get();
 
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
@@ -170,6 +174,7 @@ void Driver::teardown() {
     world.reset();
     headless.reset();
     platformBundle.reset();
+    notifications.reset();
     random.reset();
     dialogQueue.reset();
     store.reset();

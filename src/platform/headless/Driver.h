@@ -15,6 +15,7 @@ class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class RecordingNotificationService;
 class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<DialogQueue> dialogQueue;
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
+    std::unique_ptr<RecordingNotificationService> notifications;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<HeadlessBackend> headless;
     std::unique_ptr<Engine> world;
