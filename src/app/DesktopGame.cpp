@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopNotificationService.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/desktop/SystemClock.h"
@@ -50,6 +51,13 @@ std::string dataFolder(const DesktopOptions& o) {
     SDL_free(pref);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
+}
+
+// The reminder helper is built beside the game.
+std::string helperPath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::path(".") : exe.parent_path()).string() + "/hamster-reminder";
 }
 
 // Log lines go to stderr and to a file in the user's state folder.
@@ -88,6 +96,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
+    DesktopNotificationService notifications({dir, o.assetDir, helperPath(), o.reminderDelayScale}, clock);
+    platform.notifications = &notifications;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
     platform.dataDir = dir;

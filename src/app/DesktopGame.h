@@ -16,6 +16,7 @@ struct DesktopOptions {
     double screenshotAfter = 3.0;
     std::string script;              // commands played in the window, for QA runs under Xvfb
     bool firstFrameExit = false;     // print the time from process start to the first frame, then exit
+    double reminderDelayScale = 1.0; // tests: reminders come this many times sooner
 };
 
 // The game in a real window: platform services of the desktop, the SDL backend, the run loop.

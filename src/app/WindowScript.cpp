@@ -80,6 +80,8 @@ bool WindowScript::execute(const std::string& line, double now) {
         std::string path;
         in >> path;
         capture(path);
+    } else if (cmd == "background" || cmd == "foreground") {
+        engine.applicationPause(cmd == "background");
     } else if (cmd == "quit") {
         done = true;
     } else {

@@ -7,7 +7,7 @@ class DialogQueue;
 class Engine;
 
 // Commands played in the real window, as a player's clicks (wait S, button NAME, tap X Y,
-// answer positive|negative|close, screenshot PATH, quit). Used for QA runs under Xvfb.
+// answer positive|negative|close, screenshot PATH, background, foreground, quit). Used for QA runs under Xvfb.
 class WindowScript {
 public:
     WindowScript(Engine& engine, DialogQueue& dialogs, Backend& backend);

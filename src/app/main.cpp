@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-after", w.screenshotAfter, "Seconds before the screenshot");
     cli.add_flag("--first-frame-exit", w.firstFrameExit, "Print the microseconds from process start to the first frame, then exit");
     cli.add_option("--script-window", w.script, "Driver-like commands played in the window (button, tap, answer, wait)");
+    cli.add_option("--reminder-delay-scale", w.reminderDelayScale, "Tests only: shorten every reminder's delay by this factor")
+        ->check(CLI::Range(1e-9, 1.0));
     CLI11_PARSE(cli, argc, argv);
 
     std::string assets = defaultAssetDir();
