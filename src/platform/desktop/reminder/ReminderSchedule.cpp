@@ -121,7 +121,8 @@ std::optional<ReminderState> ReminderSchedule::decode(const std::string& text) {
     try {
         ReminderState s;
         s.nextId = doc.value("next_id", 1);
-        for (const auto& [id, c] : doc.value("channels", json::object()).items())
+        const json channels = doc.value("channels", json::object());
+        for (const auto& [id, c] : channels.items())
             s.channels[id] = {c.value("name", ""), c.value("description", ""), c.value("importance", "")};
         for (const json& e : doc.value("pending", json::array())) {
             ReminderEntry r;
