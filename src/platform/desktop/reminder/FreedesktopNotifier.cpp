@@ -64,14 +64,6 @@ bool FreedesktopNotifier::identifyServer(std::string& bus, std::string& server, 
     std::unique_ptr<GObject, Deleter<GObject, unrefObject>> hold(G_OBJECT(connection));
     auto id = busCall(connection, "GetId", nullptr, error);
     if (!id) return false;
-    // Starts the service first when it is activatable but not running yet.
-    GError* e = nullptr;
-    GVariant* started = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                    "org.freedesktop.DBus", "StartServiceByName",
-                                                    g_variant_new("(su)", kService, 0u), nullptr,
-                                                    G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &e);
-    if (started) g_variant_unref(started);
-    else g_error_free(e);
     auto owner = busCall(connection, "GetNameOwner", g_variant_new("(s)", kService), error);
     if (!owner) {
         error = "no notification service on the session bus (" + error + ")";
@@ -83,13 +75,31 @@ bool FreedesktopNotifier::identifyServer(std::string& bus, std::string& server, 
 }
 
 bool FreedesktopNotifier::available(std::string& why) {
+    GDBusConnection* connection = sessionBus(why);
+    if (!connection) return false;
+    std::unique_ptr<GObject, Deleter<GObject, unrefObject>> hold(G_OBJECT(connection));
+    // Running now, or started by the bus on the first notification: either will do. Nothing is started here.
+    GError* e = nullptr;
+    GVariant* names = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
+    bool found = false;
+    if (names) {
+        GVariantIter* it = nullptr;
+        const gchar* name = nullptr;
+        g_variant_get(names, "(as)", &it);
+        while (!found && g_variant_iter_loop(it, "&s", &name)) found = g_strcmp0(name, kService) == 0;
+        g_variant_iter_free(it);
+        g_variant_unref(names);
+    } else {
+        g_error_free(e);
+    }
     std::string bus, server;
-    return identifyServer(bus, server, why);
+    return found || identifyServer(bus, server, why);
 }
 
 std::optional<ShownReminder> FreedesktopNotifier::show(const ReminderEntry& entry, std::string& error) {
     ShownReminder shown;
-    if (!identifyServer(shown.bus, shown.server, error)) return std::nullopt;
     if (!capsKnown) {
         GList* caps = notify_get_server_caps();
         for (GList* c = caps; c; c = c->next)
@@ -114,6 +124,9 @@ std::optional<ShownReminder> FreedesktopNotifier::show(const ReminderEntry& entr
     gint id = 0;
     g_object_get(n, "id", &id, nullptr);
     shown.id = uint32_t(id);
+    // Asked after the notification, which starts an activatable server if none ran.
+    if (!identifyServer(shown.bus, shown.server, error))
+        shown.bus.clear();   // shown, but it cannot be closed later without risk to others' notifications
     return shown;
 }
 
