@@ -148,7 +148,10 @@ bool DesktopNotificationService::startHelper() {
     close(ready[1]);
     if (rc != 0) {
         close(ready[0]);
-        Debug::logError("could not start the reminder helper " + exe + ": " + std::strerror(rc));
+        // Tried again at every scheduling, but said once: a departure schedules 53 reminders.
+        if (!helperFailureLogged)
+            Debug::logError("could not start the reminder helper " + exe + ": " + std::strerror(rc));
+        helperFailureLogged = true;
         return false;
     }
     // The helper closes its end once it holds its lock (or found another helper holding it).

@@ -41,4 +41,5 @@ private:
     ReminderSchedule store;
     std::unique_ptr<FreedesktopNotifier> notifier;
     bool serviceChecked = false;
+    bool helperFailureLogged = false;
 };

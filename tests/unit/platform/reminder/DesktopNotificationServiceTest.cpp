@@ -68,3 +68,16 @@ TEST_F(DesktopNotificationTest, SchedulingStartsOneHelperAndClearingEndsIt) {
     EXPECT_TRUE(eventually([&] { return !store.helperRunning(); })) << "the helper ends when nothing is left";
     Debug::setSink(std::move(previous));
 }
+
+TEST_F(DesktopNotificationTest, AMissingHelperIsReportedOnceAndTheScheduleIsKept) {
+    std::vector<std::string> errors;
+    auto previous = Debug::setSink([&](Debug::Level level, const std::string& text) {
+        if (level == Debug::Level::Error) errors.push_back(text);
+    });
+    ManualClock clock;
+    DesktopNotificationService service({data.string(), HAMSTER_ASSET_DIR, (root / "no-such-helper").string(), 1.0}, clock);
+    for (int i = 0; i < 3; ++i) service.schedule({"", "Remember Hamster...", "icon_0", "icon_1", 0, 0}, "channel_0");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ReminderSchedule(data.string()).read().pending.size(), 3u) << "the next login or game run shows them";
+    Debug::setSink(std::move(previous));
+}
