@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game schedules its reminders on leaving and is killed with SIGKILL; the reminder helper goes
-# on and the notification daemon receives each exact text at its time, not before. Delays are
+# on and the notification daemon receives each exact text at its time, not before. Then a log-out
+# stops the helper and the autostart entry brings it back for the next reminder. Delays are
 # shortened by the test-only --reminder-delay-scale.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +43,18 @@ check_arrival() {
 }
 check_arrival "Hamster requests to feed." "$feed_at"
 kill -0 "$helper" || { echo "the helper ended with reminders still pending"; exit 1; }
+
+# A log-out stops the helper; the schedule and the autostart entry stay for the next login.
+kill -TERM "$helper"
+wait_until 10 helper_gone "$data" || { echo "the helper did not end on SIGTERM"; exit 1; }
+has_pending "$data" 52 || { echo "a log-out lost reminders"; exit 1; }
+entry=$(ls "$XDG_CONFIG_HOME"/autostart/hamster-reminder-*.desktop)
+# The next login: the session starts what the entry's Exec line says (plain paths here, so the
+# desktop-entry quoting reads like the shell's).
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+eval "set -- $exec_line"
+setsid "$@" < /dev/null > /dev/null 2>&1 &
+wait_until 10 helper_pid "$data" > /dev/null || { echo "the autostart entry did not start a helper"; exit 1; }
 check_arrival "Feed now! Hamster is dying!" "$urgent_at"
 grep -qxF "	urgency: NORMAL" "$work/dunst.out" || { echo "high importance is not shown as normal urgency"; exit 1; }
 grep -qxF "	summary: ''" "$work/dunst.out" || { echo "the title is not empty"; exit 1; }
