@@ -27,6 +27,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopNotificationService.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/RepeatCollapser.h"
 #include "platform/desktop/SettingsNotice.h"
@@ -63,6 +64,13 @@ void moveEarlierSettings(const std::string& dir) {
     for (const char* suffix : {"", "-wal", "-shm"})
         if (fs::exists(before + suffix, ec)) fs::rename(before + suffix, now + suffix, ec);
     Debug::log("settings: moved " + before + " to " + now);
+}
+
+// The reminder helper is built beside the game.
+std::string helperPath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::path(".") : exe.parent_path()).string() + "/hamster-reminder";
 }
 
 // Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
@@ -146,6 +154,9 @@ int DesktopGame::run(const DesktopOptions& o) {
     shareServices.japanese = o.lang.value_or(systemLanguage()) == "ja";
     SharePanel sharePanel(shareServices);
     platform.shareSheet = &sharePanel;
+    DesktopNotificationService notifications({dir, o.assetDir, helperPath(), o.reminderDelayScale}, clock);
+    // The build's bake run is no player's game: it leaves no reminders and no autostart entry.
+    if (o.bakePictures.empty()) platform.notifications = &notifications;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
     SettingsNotice::attach(*settings, dialogs, platform.system.isJapanese());

@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
             ->check(CLI::Validator(
                 [](std::string& v) { return DesktopOptions::parseSize(v, nullptr, nullptr) ? "" : "expected WxH, e.g. 540x960"; },
                 "WxH")),
+        cli.add_option("--reminder-delay-scale", w.reminderDelayScale, "Tests only: shorten every reminder's delay by this factor")
+            ->check(CLI::Range(1e-9, 1.0))
+            ->group(""),
         cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
             ->group(""),
     };

@@ -6,6 +6,7 @@
 #include "core/Define.h"
 #include "core/GrowManager.h"
 #include "core/TextFormat.h"
+#include "core/LocalNotification.h"
 #include "engine/Debug.h"
 #include "menu/BgmManager.h"
 #include "menu/ScreenShot.h"
@@ -88,6 +89,7 @@ void AppManager::update() {
 }
 
 void AppManager::startCheck() {
+    LocalNotification::AllClear();
     Player* pet = find<Player>();
     if (pet && pet->GetPlayerType() == 0) return;   // no kind yet: check again next frame
     bool alive = (!waterManager || waterManager->isAlive()) && (!foodManager || foodManager->isAlive());
@@ -126,7 +128,34 @@ void AppManager::onApplicationPause(bool paused) {
 }
 
 void AppManager::_registerLocalNotifications() {
-    // Reminders come with the notification service; until then leaving schedules nothing.
+    std::string name = playerClass ? playerClass->GetPlayerName() : platform().settings->getString("playerName", "");
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    LocalNotification::AllClear();
+    int k = 0;
+    // A reminder whose moment has already passed is not scheduled at all.
+    auto schedule = [&k](double seconds, const std::string& message) {
+        if (seconds <= 0) return;
+        LocalNotification::AddSchedule("", message, k, 0, seconds, Define::NOTIFICATION_CHANNEL);
+        ++k;
+    };
+    if (foodManager) {
+        schedule(foodManager->getHungryNoticeSeconds(),
+                 isLangJa ? name + "が餌を欲しがっています。" : name + " requests to feed.");
+        schedule(foodManager->getNearDeathHungryNoticeSeconds(),
+                 isLangJa ? "急いで餌をあげてください！\u3000" + name + "が死んでしまいそうです！"
+                          : "Feed now! " + name + " is dying!");
+    }
+    if (waterManager) {
+        schedule(waterManager->getHalfWaterQualitySeconds(),
+                 isLangJa ? name + "が掃除してほしそうにしています。" : name + " requests to clean.");
+        schedule(waterManager->getNearDeathWaterQualitySeconds(),
+                 isLangJa ? "急いで掃除してあげてください！\u3000" + name + "が死んでしまいそうです！"
+                          : "Clean now! " + name + " is dying!");
+    }
+    // Come back: 14 days after leaving, then every 7 days for 49 reminders.
+    const std::string comeBack = isLangJa ? d + "のこと、たまには思い出してあげてください\u2026" : "Remember " + d + "...";
+    for (int i = 0; i < 49; ++i)
+        LocalNotification::AddSchedule("", comeBack, k + i, 0, 1209600.0 + i * 604800.0, Define::NOTIFICATION_CHANNEL);
 }
 
 void AppManager::SetWatchMode(bool flag) {

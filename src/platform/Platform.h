@@ -4,6 +4,7 @@
 
 #include "platform/DeviceClock.h"
 #include "platform/DialogService.h"
+#include "platform/NotificationService.h"
 #include "platform/Random.h"
 #include "platform/SavedSettings.h"
 #include "platform/ShareSheet.h"
@@ -19,6 +20,7 @@ struct Platform {
     Random* random = nullptr;
     UrlOpener* urls = nullptr;
     ShareSheet* shareSheet = nullptr;
+    NotificationService* notifications = nullptr;
     SystemInfo system;
     std::string dataDir;           // the app's persistent data folder, ending without '/'
     std::string serverRoot;        // root address of the notice server, ending in '/'

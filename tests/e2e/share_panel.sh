@@ -42,7 +42,7 @@ xdotool key Escape
 wait \$game
 PLAYER
 chmod +x "$work/player"
-timeout 90 xvfb-run -a -s "-screen 0 540x960x24" "$work/player" || { cat "$work/log"; exit 1; }
+timeout 90 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$work/player" || { cat "$work/log"; exit 1; }
 
 capture="$work/data/screenShotNormal.png"
 [ -s "$capture" ] || { echo "no capture written"; cat "$work/log"; exit 1; }

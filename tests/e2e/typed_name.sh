@@ -45,7 +45,7 @@ xdotool key ctrl+v
 wait \$game
 PLAY
 chmod +x "$work/play"
-timeout 90 xvfb-run -a -s "-screen 0 540x960x24" "$work/play" || { cat "$work/log"; exit 1; }
+timeout 90 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$work/play" || { cat "$work/log"; exit 1; }
 
 name=$(printf 'print\n' | "$bin" --headless --data-dir "$work/data" | grep '"snapshot"' |
        sed 's/.*"playerName":"\([^"]*\)".*/\1/')

@@ -40,7 +40,7 @@ for size in 540x960 960x540; do
     name="$lang-$size"
     sed "s|SHOT|$work/$name|" "$work/script" > "$work/$name.script"
     : > "$work/opened"
-    PATH="$work/bin:$PATH" timeout 60 xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --window-size "$size" --lang "$lang" \
+    PATH="$work/bin:$PATH" timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 ${size}x24" "$bin" --window-size "$size" --lang "$lang" \
       --data-dir "$work/data-$name" --script-window "$work/$name.script" 2> "$work/$name.log" || { cat "$work/$name.log"; exit 1; }
     # The cream face of the command buttons fills much of the middle of the screen only while the menu is open.
     w=${size%x*}; h=${size#*x}
@@ -49,10 +49,14 @@ for size in 540x960 960x540; do
     open=$(cream "$work/$name-open.png"); closed=$(cream "$work/$name-closed.png"); after=$(cream "$work/$name-after.png")
     awk -v o="$open" -v c="$closed" -v a="$after" 'BEGIN { exit !(o > c + 0.05 && a < o - 0.05) }' ||
       { echo "$name: menu not seen opening and closing (cream $closed -> $open -> $after)"; exit 1; }
-    # The store page, the policy page, then the notice server's redirect to the maker's other apps.
-    mapfile -t urls < "$work/opened"
-    [ "${#urls[@]}" = 3 ] && [[ ${urls[0]} == https://* ]] && [[ ${urls[1]} == http*://* ]] &&
-      [[ ${urls[2]} == http*://*/redirect_otherapps\?appid=hamster\&osname=android\&version=2.1 ]] ||
+    # The store page, the policy page and the notice server's redirect to the maker's other apps. The
+    # opener runs apart from the game, so the three may arrive in any order and a moment after it ends.
+    for _ in $(seq 50); do [ "$(wc -l < "$work/opened")" -ge 3 ] && break; sleep 0.1; done
+    opened=$(sort "$work/opened")
+    [ "$(wc -l <<< "$opened")" = 3 ] &&
+      grep -v -e /policy -e /redirect_otherapps <<< "$opened" | grep -qx 'https://.*' &&
+      grep -qx 'http.*://.*/policy' <<< "$opened" &&
+      grep -qx 'http.*://.*/redirect_otherapps?appid=hamster&osname=android&version=2.1' <<< "$opened" ||
       { echo "$name: opened"; cat "$work/opened"; exit 1; }
     echo "$name: cream $closed -> $open -> $after"
   done

@@ -22,6 +22,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/PlayerPointer.h"
 #include "platform/headless/RecordingShareSheet.h"
+#include "platform/headless/RecordingNotificationService.h"
 #include "platform/headless/RecordingUrlOpener.h"
 #include "platform/headless/ScriptCommand.h"
 
@@ -124,6 +125,9 @@ bool Driver::launch() {
         emit("share", Json{{"text", text}, {"url", url}, {"image", image.empty() ? Json(nullptr) : Json(image)}});
     };
     platformBundle->shareSheet = shareSheet.get();
+    notifications = std::make_unique<RecordingNotificationService>(
+        *fakeClock, [this](const std::string& name, Json members) { emit(name, members); });
+    platformBundle->notifications = notifications.get();
 
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
@@ -155,6 +159,7 @@ void Driver::teardown() {
     headless.reset();
     shareSheet.reset();
     platformBundle.reset();
+    notifications.reset();
     random.reset();
     dialogQueue.reset();
     store.reset();

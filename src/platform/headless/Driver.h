@@ -19,6 +19,7 @@ class Engine;
 class FakeClock;
 class HeadlessBackend;
 class RecordingShareSheet;
+class RecordingNotificationService;
 class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<DialogQueue> dialogQueue;
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
+    std::unique_ptr<RecordingNotificationService> notifications;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
