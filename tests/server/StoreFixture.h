@@ -29,6 +29,9 @@ inline std::string freshStore(const std::string& kind, const std::string& tag) {
 
 
 class StoreTestBase : public testing::TestWithParam<std::string> {
+public:
+    static void resetPg(const std::string& uri);
+
 protected:
     void SetUp() override {
         uri = freshStore(GetParam(), testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -40,7 +43,6 @@ protected:
         if (GetParam() == "postgresql") resetPg(uri);
         store = StoreFactory::open(uri);
     }
-    static void resetPg(const std::string& uri);
     std::string uri;
     std::unique_ptr<NoticeStore> store;
 };
