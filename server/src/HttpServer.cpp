@@ -107,7 +107,7 @@ private:
 };
 
 HttpServer::HttpServer(Router& r, RequestLog& l, HttpServerConfig c)
-    : router(r), log(l), config(std::move(c)), acceptor(io), logTimer(io) {
+    : router(r), log(l), config(std::move(c)), acceptor(acceptorStrand), logTimer(acceptorStrand) {
     // Idle keep-alive connections are cheap, but each is a descriptor: take what the system allows.
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -129,8 +129,8 @@ tcp::endpoint HttpServer::listen() {
 
 void HttpServer::accept() {
     acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopping || !acceptor.is_open()) return;
         if (ec) {
-            if (!acceptor.is_open()) return;
             // Out of descriptors or a reset peer: keep serving the others.
         } else if (connections.load() >= config.maxConnections) {
             beast::error_code ignored;
@@ -152,7 +152,8 @@ void HttpServer::flushLogLater() {
 }
 
 void HttpServer::stop() {
-    asio::post(io, [this] {
+    // On the acceptor's strand: the acceptor is never closed under its own accept handler.
+    asio::post(acceptorStrand, [this] {
         stopping = true;
         beast::error_code ec;
         acceptor.close(ec);

@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 class RequestLog;
 class Router;
@@ -43,9 +44,11 @@ private:
     Router& router;
     RequestLog& log;
     HttpServerConfig config;
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor;
-    boost::asio::steady_timer logTimer;
+    // Before io: sessions still queued in it when it is destroyed count themselves out.
     std::atomic<int> connections{0};
     std::atomic<bool> stopping{false};
+    boost::asio::io_context io;
+    boost::asio::strand<boost::asio::io_context::executor_type> acceptorStrand{io.get_executor()};
+    boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::steady_timer logTimer;
 };

@@ -55,7 +55,6 @@ TEST(ServerProcessTest, TwoServersOnOneDatabaseShareCodesAndTheRateLimit) {
             FAIL() << "NOTICE_SERVER_TEST_PG is not set";
         GTEST_SKIP() << "no PostgreSQL database (set NOTICE_SERVER_TEST_PG)";
     }
-    StoreTestBase::resetPg(uri);
     ServerProcess one(uri), two(uri);
     ASSERT_GT(one.port, 0);
     ASSERT_GT(two.port, 0);

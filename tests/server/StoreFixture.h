@@ -13,7 +13,10 @@
 
 // The store tests run against both stores: SQLite in a fresh file, and PostgreSQL when
 // NOTICE_SERVER_TEST_PG names a database (CI starts one; NOTICE_SERVER_REQUIRE_PG=1 makes its
-// absence a failure there rather than a skip).
+// absence a failure there rather than a skip). Each PostgreSQL test gets a schema of its own, so
+// that tests running side by side on one database do not drop each other's tables.
+std::string freshPgStore(const std::string& database, const std::string& tag);
+
 inline std::string freshStore(const std::string& kind, const std::string& tag) {
     if (kind == "sqlite") {
         std::string safe = tag;
@@ -24,14 +27,11 @@ inline std::string freshStore(const std::string& kind, const std::string& tag) {
         return "sqlite:" + (dir / "store.sqlite3").string();
     }
     const char* pg = std::getenv("NOTICE_SERVER_TEST_PG");
-    return pg ? pg : "";
+    return pg ? freshPgStore(pg, tag) : "";
 }
 
 
 class StoreTestBase : public testing::TestWithParam<std::string> {
-public:
-    static void resetPg(const std::string& uri);
-
 protected:
     void SetUp() override {
         uri = freshStore(GetParam(), testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -40,7 +40,6 @@ protected:
                 FAIL() << "NOTICE_SERVER_TEST_PG is not set";
             GTEST_SKIP() << "no PostgreSQL database (set NOTICE_SERVER_TEST_PG)";
         }
-        if (GetParam() == "postgresql") resetPg(uri);
         store = StoreFactory::open(uri);
     }
     std::string uri;
