@@ -61,7 +61,8 @@ TEST_P(NoticeStoreTest, FailuresAreCountedPerAddressWithinTheWindow) {
 }
 
 TEST_P(NoticeStoreTest, HouseAdsKeepTheirPictureBytes) {
-    std::string png("\x89PNG\r\n\x1a\n\0\0binary", 18);
+    static const char bytes[] = "\x89PNG\r\n\x1a\n\0\0binary";
+    const std::string png(bytes, sizeof bytes - 1);
     int64_t id = store->addHouseAd({0, "banner", "https://ad", "image/png", png});
     EXPECT_GT(id, 0);
     auto list = store->houseAds("banner");
