@@ -3,16 +3,18 @@
 #include <sys/resource.h>
 
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
-#include <vector>
 
 #include "RequestLog.h"
 #include "RequestTarget.h"
+#include "ResponseHead.h"
 #include "Router.h"
 
 namespace asio = boost::asio;
@@ -20,9 +22,17 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+namespace {
+// A connection lives on one single-threaded loop: its handlers never run concurrently, so it
+// needs no strand, and the concrete executor type spares the type-erased one's cost per operation.
+using Executor = asio::io_context::executor_type;
+using Stream = beast::basic_stream<tcp, Executor>;
+using Socket = asio::basic_stream_socket<tcp, Executor>;
+}  // namespace
+
 class HttpServer::Session : public std::enable_shared_from_this<HttpServer::Session> {
 public:
-    Session(HttpServer& server, tcp::socket socket) : server(server), stream(std::move(socket)) {
+    Session(HttpServer& server, Socket socket) : server(server), stream(std::move(socket)) {
         beast::error_code ec;
         auto peer = stream.socket().remote_endpoint(ec);
         address = ec ? std::string("?") : peer.address().to_string();
@@ -48,19 +58,15 @@ private:
         // A malformed request gets an answer; a peer that left, a time-out or a socket error ends the connection.
         static const auto& httpErrors = make_error_code(http::error::bad_target).category();
         if (ec == http::error::end_of_stream || (ec && ec.category() != httpErrors)) return close();
-        if (ec) return respond(errorReply(ec == http::error::header_limit ? 431 : 400), false, "-", "-");
+        if (ec) return respond(errorReply(ec == http::error::header_limit ? 431 : 400), false, 11, "-", "-");
         auto& req = parser->get();
-        const std::string target(req.target());
-        if (req.method() != http::verb::get) return respond(errorReply(405), req.keep_alive(), methodName(req), "-");
-        auto parsed = RequestTarget::parse(target);
-        if (!parsed) return respond(errorReply(400), req.keep_alive(), "GET", "-");
+        const unsigned minor = req.version() == 10 ? 0 : 1;
+        if (req.method() != http::verb::get)
+            return respond(errorReply(405), req.keep_alive(), minor, req.method_string().substr(0, 16), "-");
+        auto parsed = RequestTarget::parse(std::string_view(req.target().data(), req.target().size()));
+        if (!parsed) return respond(errorReply(400), req.keep_alive(), minor, "GET", "-");
         parsed->clientAddress = address;
-        Reply reply = server.router.handle(*parsed);
-        respond(std::move(reply), req.keep_alive(), "GET", parsed->path);
-    }
-
-    static std::string methodName(const http::request<http::empty_body>& req) {
-        return std::string(req.method_string().substr(0, 16));
+        respond(server.router.handle(*parsed), req.keep_alive(), minor, "GET", parsed->path);
     }
 
     static Reply errorReply(int status) {
@@ -71,25 +77,31 @@ private:
         return r;
     }
 
-    void respond(Reply reply, bool keepAlive, const std::string& method, const std::string& path) {
-        response = {};
-        response.version(11);
-        response.result(http::int_to_status(unsigned(reply.status)));
-        response.set(http::field::server, "notice-server");
-        response.set(http::field::content_type, reply.contentType);
-        response.set(http::field::cache_control, reply.cacheControl);
-        if (!reply.location.empty()) response.set(http::field::location, reply.location);
-        response.keep_alive(keepAlive && !server.stopping);
-        response.body() = std::move(reply.body);
-        response.prepare_payload();
-        // The path only: codes and names travel in the query and never reach the log.
-        server.log.line(address + " " + method + " " + path.substr(0, 80) + " " + std::to_string(reply.status) + " " +
-                        std::to_string(response.body().size()));
+    void respond(Reply reply, bool keepAlive, unsigned minor, beast::string_view method, std::string_view path) {
+        keep = keepAlive && !server.stopping;
+        ResponseHead::write(head, reply, keep, minor);
+        body = std::move(reply.body);
+        logRequest(method, path, reply.status);
         stream.expires_after(std::chrono::seconds(server.config.readTimeoutSeconds));
-        http::async_write(stream, response, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec || !self->response.keep_alive()) return self->close();
+        const std::array<asio::const_buffer, 2> bytes{asio::buffer(head), asio::buffer(body)};
+        asio::async_write(stream, bytes, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec || !self->keep) return self->close();
             self->read(self->server.config.idleTimeoutSeconds);
         });
+    }
+
+    // The path only: codes and names travel in the query and never reach the log.
+    void logRequest(beast::string_view method, std::string_view path, int status) {
+        logLine.assign(address);
+        logLine += ' ';
+        logLine.append(method.data(), method.size());
+        logLine += ' ';
+        logLine += path.substr(0, 80);
+        logLine += ' ';
+        logLine += std::to_string(status);
+        logLine += ' ';
+        logLine += std::to_string(body.size());
+        server.log.line(logLine);
     }
 
     void close() {
@@ -99,21 +111,25 @@ private:
     }
 
     HttpServer& server;
-    beast::tcp_stream stream;
+    Stream stream;
     beast::flat_buffer buffer{8192};
     std::optional<http::request_parser<http::empty_body>> parser;
-    http::response<http::string_body> response;
+    // Reused from request to request on this connection.
+    std::string head, body, logLine;
+    bool keep = false;
     std::string address;
 };
 
 HttpServer::HttpServer(Router& r, RequestLog& l, HttpServerConfig c)
-    : router(r), log(l), config(std::move(c)), acceptor(acceptorStrand), logTimer(acceptorStrand) {
+    : router(r), log(l), config(std::move(c)), acceptor(io), logTimer(io) {
     // Idle keep-alive connections are cheap, but each is a descriptor: take what the system allows.
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
+    const int n = config.threads > 0 ? config.threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 0; i < n; ++i) workers.push_back(std::make_unique<Worker>());
 }
 
 HttpServer::~HttpServer() = default;
@@ -128,7 +144,9 @@ tcp::endpoint HttpServer::listen() {
 }
 
 void HttpServer::accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& target = workers[nextWorker]->io;
+    nextWorker = (nextWorker + 1) % workers.size();
+    acceptor.async_accept(target, [this, &target](beast::error_code ec, Socket socket) {
         if (stopping || !acceptor.is_open()) return;
         if (ec) {
             // Out of descriptors or a reset peer: keep serving the others.
@@ -137,7 +155,9 @@ void HttpServer::accept() {
             socket.close(ignored);
         } else {
             socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<Session>(*this, std::move(socket))->start();
+            // Started on its own loop: the session's first step runs there, not on the acceptor's.
+            auto session = std::make_shared<Session>(*this, std::move(socket));
+            asio::post(target, [session] { session->start(); });
         }
         accept();
     });
@@ -152,12 +172,16 @@ void HttpServer::flushLogLater() {
 }
 
 void HttpServer::stop() {
-    // On the acceptor's strand: the acceptor is never closed under its own accept handler.
-    asio::post(acceptorStrand, [this] {
+    // On the acceptor's loop: the acceptor is never closed under its own accept handler.
+    asio::post(io, [this] {
         stopping = true;
         beast::error_code ec;
         acceptor.close(ec);
         logTimer.cancel();
+        for (auto& w : workers) {
+            w->guard.reset();
+            w->io.stop();
+        }
         io.stop();
     });
 }
@@ -169,9 +193,8 @@ void HttpServer::run() {
     });
     accept();
     flushLogLater();
-    int n = config.threads > 0 ? config.threads : int(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
-    for (int i = 1; i < n; ++i) pool.emplace_back([this] { io.run(); });
+    for (auto& w : workers) pool.emplace_back([&io = w->io] { io.run(); });
     io.run();
     for (auto& t : pool) t.join();
     log.flush();

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 class RequestLog;
 class Router;
@@ -23,8 +24,10 @@ struct HttpServerConfig {
     uint64_t bodyLimit = 1024;             // the routes are GETs; a body is never needed
 };
 
-// HTTP/1.1 over one io_context run by a fixed pool of threads; one small state machine per
-// connection, no thread per connection. Routes never see the socket.
+// HTTP/1.1 with one small state machine per connection, no thread per connection. Each serving
+// thread runs an event loop of its own and keeps the connections handed to it, so that threads
+// share no queue or lock while serving; one more loop accepts, deals the connections out in turn,
+// and handles signals and the log's timer. Routes never see the socket.
 class HttpServer {
 public:
     HttpServer(Router& router, RequestLog& log, HttpServerConfig config);
@@ -38,17 +41,23 @@ public:
 
 private:
     class Session;
+    struct Worker {
+        Worker() : io(1), guard(boost::asio::make_work_guard(io)) {}
+        boost::asio::io_context io;
+        boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard;
+    };
     void accept();
     void flushLogLater();
 
     Router& router;
     RequestLog& log;
     HttpServerConfig config;
-    // Before io: sessions still queued in it when it is destroyed count themselves out.
+    // Before the loops: sessions still queued in them when they are destroyed count themselves out.
     std::atomic<int> connections{0};
     std::atomic<bool> stopping{false};
-    boost::asio::io_context io;
-    boost::asio::strand<boost::asio::io_context::executor_type> acceptorStrand{io.get_executor()};
+    std::vector<std::unique_ptr<Worker>> workers;
+    size_t nextWorker = 0;
+    boost::asio::io_context io{1};
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer logTimer;
 };
