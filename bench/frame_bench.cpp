@@ -20,8 +20,11 @@
 
 #include "care/FoodManager.h"
 #include "engine/Engine.h"
+#include "platform/Platform.h"
+#include "platform/SavedSettings.h"
 #include "platform/headless/Driver.h"
 #include "platform/headless/FakeClock.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -44,6 +47,9 @@ public:
         o.now = "2024-01-01T00:00:00Z";
         o.fps = kFps;
         o.assetDir = HAMSTER_ASSET_DIR;
+        o.registerScenes = GameScenes::registerAll;
+        o.bootScene = GameScenes::kBoot;
+        o.snapshot = GameScenes::snapshot;
         // Millions of frames: keeping every event would measure the recorder's growth.
         o.keepEvents = false;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
@@ -175,5 +181,18 @@ void BM_MainSceneFrameWithTenPellets(benchmark::State& state) {
     state.counters["fewest_pellets"] = double(fewest);
 }
 BENCHMARK(BM_MainSceneFrameWithTenPellets)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// A snapshot of a store that another program filled with keys: print must stay linear in them.
+void BM_PrintWithManyStoredKeys(benchmark::State& state) {
+    Game game;
+    std::string why;
+    if (!game.settle(why)) return state.SkipWithError(why.c_str());
+    SavedSettings& store = *game.raw().platform().settings;
+    for (int64_t i = 0; i < state.range(0); ++i) store.setInt("extra" + std::to_string(i), int32_t(i));
+    for (auto _ : state)
+        if (!game.exec("print")) return state.SkipWithError("print failed");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PrintWithManyStoredKeys)->RangeMultiplier(4)->Range(625, 40000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -31,4 +31,33 @@ foreach(rel ${ASSET_FILES})
   list(APPEND COPIED_ASSETS ${ASSET_DIR}/${rel})
 endforeach()
 
-add_custom_target(hamster_assets ALL DEPENDS ${SYNTH_OUTPUTS} ${COPIED_ASSETS})
+
+
+# The pet's other kinds: every frame of the golden rig recoloured into sprites/coat_N/, so each
+# kind has the same poses and the same eating point. The kinds' names are in src/care/PetCoat.cpp.
+#                 fur light, fur, fur dark, back, ear, far ear, tail, paw
+set(COAT_SOURCE   FFCB7A     F2A24A DE8634 D67D2E F4A955 E59146 F0B28A F4AD5C)
+set(COAT_2        E8E8EC     C2C2CA 9A9AA6 6E6E7C CFCFD6 A4A4B0 E2CFCF C6C6CE)   # silver
+set(COAT_3        FFFFFF     F7F2EA E6DDD0 C9BCA8 F3ECE2 E4D8C8 F4D8D2 EFE7DA)   # pearl
+set(COAT_4        B08A70     8C6248 6E4632 4A2C1E 9A6E54 74503A C89A86 8E664C)   # chocolate
+file(GLOB PET_FRAMES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets/sprites ${CMAKE_SOURCE_DIR}/assets/sprites/hamster_*.svg)
+foreach(kind 2 3 4)
+  set(palette)
+  foreach(i RANGE 7)
+    list(GET COAT_SOURCE ${i} from)
+    list(GET COAT_${kind} ${i} to)
+    list(APPEND palette "${from}=${to}")
+  endforeach()
+  string(REPLACE ";" "," palette_arg "${palette}")
+  foreach(frame ${PET_FRAMES})
+    set(out ${ASSET_DIR}/sprites/coat_${kind}/${frame})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/assets/sprites/${frame} -DOUT=${out}
+              "-DPALETTE=${palette_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/CoatRecolor.cmake
+      DEPENDS ${CMAKE_SOURCE_DIR}/assets/sprites/${frame} ${CMAKE_SOURCE_DIR}/cmake/CoatRecolor.cmake
+              ${CMAKE_SOURCE_DIR}/cmake/Assets.cmake
+      VERBATIM)
+    list(APPEND COAT_ASSETS ${out})
+  endforeach()
+endforeach()
+add_custom_target(hamster_assets ALL DEPENDS ${SYNTH_OUTPUTS} ${COPIED_ASSETS} ${COAT_ASSETS})

@@ -7,7 +7,7 @@ add_custom_command(OUTPUT ${BAKED_PICTURES_STAMP}
           -DWORK=${CMAKE_BINARY_DIR}/bake -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/bake-pictures.script
           -P ${CMAKE_SOURCE_DIR}/cmake/BakePicturesRun.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${BAKED_PICTURES_STAMP}
-  DEPENDS hamster ${BAKED_SVGS} ${CMAKE_SOURCE_DIR}/cmake/bake-pictures.script
+  DEPENDS hamster ${BAKED_SVGS} ${COAT_ASSETS} ${CMAKE_SOURCE_DIR}/cmake/bake-pictures.script
           ${CMAKE_SOURCE_DIR}/cmake/BakePicturesRun.cmake
   COMMENT "Baking the default window's pictures into ${ASSET_DIR}/pictures"
   VERBATIM)

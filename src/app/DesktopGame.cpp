@@ -1,5 +1,6 @@
 #include "app/DesktopGame.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,16 @@
 #include <random>
 
 #include "engine/Debug.h"
+
+bool DesktopOptions::parseSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x') return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
 
 #ifdef HAMSTER_HAVE_SDL
 #include <SDL.h>
@@ -17,11 +28,14 @@
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/RepeatCollapser.h"
+#include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/desktop/SystemClock.h"
+#include "platform/desktop/UserFolders.h"
 #include "platform/desktop/XdgUrlOpener.h"
+#include "platform/headless/ScriptCommand.h"
 #include "platform/sdl/FrameLimiter.h"
-#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/DefaultScene.h"
@@ -36,48 +50,79 @@ std::string systemLanguage() {
     return "en";
 }
 
-std::string stateFolder() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/state";
-    return base + "/hamster";
+std::string dataFolder(const DesktopOptions& o) { return o.dataDir ? *o.dataDir : UserFolders::data(); }
+
+// Earlier builds kept the settings one folder deeper (hamster/hamster): bring them up once.
+void moveEarlierSettings(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const std::string now = SqliteSettings::defaultPathIn(dir), before = SqliteSettings::defaultPathIn(dir + "/hamster");
+    std::error_code ec;
+    if (fs::exists(now, ec) || !fs::exists(before, ec)) return;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(before + suffix, ec)) fs::rename(before + suffix, now + suffix, ec);
+    Debug::log("settings: moved " + before + " to " + now);
 }
 
-std::string dataFolder(const DesktopOptions& o) {
-    if (o.dataDir) return *o.dataDir;
-    char* pref = SDL_GetPrefPath("hamster", "hamster");
-    std::string dir = pref ? pref : "./data";
-    SDL_free(pref);
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir;
-}
-
-// Log lines go to stderr and to a file in the user's state folder.
+// Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
+// and a count. The sink lives until exit, so a run at the end still gets its count.
 void installLog() {
     std::error_code ec;
-    std::filesystem::create_directories(stateFolder(), ec);
-    auto file = std::make_shared<std::ofstream>(stateFolder() + "/hamster.log", std::ios::app);
-    Debug::setSink([file](Debug::Level level, const std::string& text) {
-        const char* tag = level == Debug::Level::Error ? "error: " : "";
-        std::cerr << tag << text << '\n';
-        if (*file) *file << tag << text << '\n' << std::flush;
+    std::filesystem::create_directories(UserFolders::state(), ec);
+    auto file = std::make_shared<std::ofstream>(UserFolders::state() + "/hamster.log", std::ios::app);
+    auto log = std::make_shared<RepeatCollapser>([file](const std::string& line) {
+        std::cerr << line << '\n';
+        if (*file) *file << line << '\n' << std::flush;
     });
+    Debug::setSink([log](Debug::Level level, const std::string& text) {
+        log->line(level == Debug::Level::Error ? "error: " + text : text);
+    });
+}
+
+// SDL falls back to its offscreen driver when there is no display: the game would run unseen.
+bool invisible() {
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = chosen ? chosen : "";
+    return (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked);
 }
 }  // namespace
 
 int DesktopGame::run(const DesktopOptions& o) {
+    // A script that cannot be played is refused before anything is created.
+    WindowScript script;
+    std::string problem;
+    if (!o.script.empty() && !script.load(o.script, problem)) {
+        std::cerr << "hamster: " << problem << '\n';
+        return 2;
+    }
+    if (!o.screenshotPath.empty()) {
+        if (auto why = ScriptCommand::unwritablePath(o.screenshotPath)) {
+            std::cerr << "hamster: --screenshot " << o.screenshotPath << ": " << *why << '\n';
+            return 2;
+        }
+        script.screenshotAt(o.screenshotAfter, o.screenshotPath);
+    }
+
     installLog();
     SdlOptions sdl;
+    sdl.width = o.width;
+    sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
     // The bake run leaves the user's cache alone, so that everything it draws is rasterised afresh.
-    sdl.pictureCache = o.bakePictures.empty() ? RasterCache::defaultFolder() : std::string();
+    sdl.pictureCache = o.bakePictures.empty() ? UserFolders::cache() + "/pictures" : std::string();
     sdl.shippedPictures = o.assetDir + "/pictures";
     sdl.bakePictures = o.bakePictures;
     auto backend = SdlBackend::create(sdl);
     if (!backend) return 1;
+    if (invisible()) {
+        Debug::logError(std::string("no display to show the window on (SDL chose its ") + SDL_GetCurrentVideoDriver() +
+                        " driver): run it in a desktop session or under xvfb-run, or use --headless");
+        return 1;
+    }
     std::string dir = dataFolder(o);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    if (!o.dataDir) moveEarlierSettings(dir);
     auto settings = SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
     if (!settings) return 1;
     DialogQueue dialogs;
@@ -93,20 +138,21 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.urls = &urls;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
+    SettingsNotice::attach(*settings, dialogs, platform.system.isJapanese());
     platform.dataDir = dir;
     platform.serverRoot = o.server;
     platform.quit = [&quit] { quit = true; };
     Resources::setRoot(o.assetDir);
 
     Engine engine(*backend, platform);
+    engine.random = &random;
+    engine.onQuitRequested = platform.quit;
     DialogOverlay overlay(dialogs);
     engine.addOverlay(&overlay);
     GameScenes::registerAll(engine);
     engine.loadSceneNow(GameScenes::kBoot);
 
-    WindowScript script(engine, dialogs, *backend);
-    if (!o.script.empty() && !script.load(o.script)) return 2;
-    if (!o.screenshotPath.empty()) script.screenshotAt(o.screenshotAfter, o.screenshotPath);
+    script.attach(engine, dialogs, *backend);
 
     FrameLimiter limiter(engine.targetFrameRate);
     double elapsed = 0;

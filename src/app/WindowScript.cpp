@@ -1,25 +1,33 @@
 #include "app/WindowScript.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiButton.h"
 #include "platform/DialogQueue.h"
+#include "platform/headless/PlayerPointer.h"
 
-WindowScript::WindowScript(Engine& e, DialogQueue& d, Backend& b) : engine(e), dialogs(d), backend(b) {}
-
-bool WindowScript::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Debug::logError("cannot read window script " + path);
-        return false;
+namespace {
+bool playableInWindow(ScriptCommand::Verb verb) {
+    using Verb = ScriptCommand::Verb;
+    switch (verb) {
+        case Verb::Frames:
+        case Verb::Wait:
+        case Verb::Button:
+        case Verb::Tap:
+        case Verb::Answer:
+        case Verb::Screenshot:
+        case Verb::Quit: return true;
+        default: return false;
     }
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') lines.push_back(line);
+}
+}  // namespace
+
+bool WindowScript::load(const std::string& path, std::string& problem) {
+    if (!ScriptCommand::parseFile(path, commands, problem)) return false;
+    for (const ScriptCommand& c : commands)
+        if (!playableInWindow(c.verb)) {
+            problem = path + ": " + ScriptCommand::verbName(c.verb) + " cannot be played in the window: " + c.line;
+            return false;
+        }
     hasScript = true;
     return true;
 }
@@ -29,76 +37,68 @@ void WindowScript::screenshotAt(double seconds, const std::string& path) {
     shotPath = path;
 }
 
+void WindowScript::attach(Engine& e, DialogQueue& d, Backend& b) {
+    engine = &e;
+    dialogs = &d;
+    backend = &b;
+}
+
 void WindowScript::capture(const std::string& path) {
-    Backend* b = &backend;
-    Engine* e = &engine;
-    engine.beforePresent = [b, e, path] {
-        if (!b->savePng(path)) Debug::logError("could not write " + path);
-        else Debug::log("screenshot " + path);
-        e->beforePresent = nullptr;
+    capturing = true;
+    engine->beforePresent = [this, path] {
+        if (!backend->savePng(path)) {
+            Debug::logError("could not write the screenshot " + path);
+            error = true;
+            done = true;
+        } else {
+            Debug::log("screenshot " + path);
+        }
+        capturing = false;
+        engine->beforePresent = nullptr;
     };
 }
 
-void WindowScript::click(float x, float y) {
-    engine.deliverPointer({PointerEvent::Kind::Down, {x, y}});
-    engine.deliverPointer({PointerEvent::Kind::Up, {x, y}});
-}
-
-bool WindowScript::execute(const std::string& line, double now) {
-    std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
-    if (cmd == "wait") {
-        double s = 0;
-        in >> s;
-        resumeAt = now + s;
-    } else if (cmd == "button") {
-        std::string name;
-        in >> name;
-        for (UiButton* b : engine.findAll<UiButton>()) {
-            if (b->command != name) continue;
-            Rect r = b->object().getComponent<RectTransform>()->screenRect();
-            click(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-            return true;
-        }
-        Debug::logError("no button " + name);
-        return false;
-    } else if (cmd == "tap") {
-        float x = 0, y = 0;
-        in >> x >> y;
-        Camera* cam = Camera::main();
-        if (!cam) return false;
-        Vec2 s = cam->worldToScreen({x, y, 0});
-        click(s.x, s.y);
-    } else if (cmd == "answer") {
-        std::string a;
-        in >> a;
-        auto answer = a == "positive" ? DialogQueue::Answer::Positive
-                      : a == "negative" ? DialogQueue::Answer::Negative : DialogQueue::Answer::Close;
-        return dialogs.answer(answer);
-    } else if (cmd == "screenshot") {
-        std::string path;
-        in >> path;
-        capture(path);
-    } else if (cmd == "quit") {
-        done = true;
-    } else {
-        Debug::logError("unknown window command " + cmd);
+bool WindowScript::press(const ScriptCommand& c) {
+    PlayerPointer pointer(*engine, *dialogs);
+    std::string why;
+    std::optional<Vec2> at = c.verb == ScriptCommand::Verb::Button ? pointer.aimButton(c.word, why)
+                                                                    : pointer.aimTap(c.x, c.y, why);
+    if (!at) {
+        Debug::logError("window script: " + why);
         return false;
     }
+    pointer.click(*at);
     return true;
 }
 
+bool WindowScript::execute(const ScriptCommand& c, double now) {
+    using Verb = ScriptCommand::Verb;
+    switch (c.verb) {
+        case Verb::Frames: resumeAtFrame = frame + c.count; return true;
+        case Verb::Wait: resumeAt = now + c.seconds; return true;
+        case Verb::Button:
+        case Verb::Tap: return press(c);
+        case Verb::Answer:
+            if (dialogs->answer(c.answer)) return true;
+            Debug::logError("window script: no dialog open to answer");
+            return false;
+        case Verb::Screenshot: capture(c.word); return true;
+        case Verb::Quit: done = true; return true;
+        default: return false;   // refused by load()
+    }
+}
+
 void WindowScript::beforeFrame(double now) {
-    if (shotAt >= 0 && now >= shotAt) {
+    ++frame;
+    if (shotAt >= 0 && now >= shotAt && !capturing) {
         capture(shotPath);
         shotAt = -1;
     }
-    while (hasScript && !done && now >= resumeAt && next < lines.size()) {
-        if (!execute(lines[next++], now)) {
+    // A screenshot shows the state its command found: the next command waits for the picture.
+    while (hasScript && !done && !capturing && now >= resumeAt && frame >= resumeAtFrame && next < commands.size())
+        if (!execute(commands[next++], now)) {
             error = true;
             done = true;
         }
-    }
-    if (hasScript && next >= lines.size() && now >= resumeAt && !engine.beforePresent) done = true;
+    if (hasScript && next >= commands.size() && now >= resumeAt && frame >= resumeAtFrame && !capturing) done = true;
 }

@@ -6,10 +6,12 @@
 #include "care/CareClock.h"
 #include "care/Player.h"
 #include "core/AppManager.h"
+#include "core/BadValueLog.h"
 #include "core/DateStamp.h"
 #include "engine/ui/UiText.h"
 #include "menu/AudioManager.h"
 #include "platform/Platform.h"
+#include "platform/SettingsBatch.h"
 
 void FoodManager::start() {
     appManager = find<AppManager>();
@@ -26,9 +28,17 @@ void FoodManager::update() {
 
 double FoodManager::_getDeathHungrySeconds() { return platform().system.devBuild ? 60.0 : 345600.0; }
 
-int FoodManager::_getSavedHungryParam() { return platform().settings->getInt(hungryParamSaveKey, 70); }
+int FoodManager::_getSavedHungryParam() {
+    // Every write is clamped to 0..100, so anything else came from outside; read it as the
+    // nearest end so that the arithmetic below cannot overflow.
+    const int stored = platform().settings->getInt(hungryParamSaveKey, 70);
+    const int value = std::clamp(stored, 0, 100);
+    if (value != stored) BadValueLog::report(hungryParamSaveKey, std::to_string(stored), "read as " + std::to_string(value));
+    return value;
+}
 
 void FoodManager::_setSavedHungryParam(int num) {
+    SettingsBatch batch(*platform().settings);   // the value and its date
     platform().settings->setInt(hungryParamSaveKey, std::clamp(num, 0, 100));
     _updateLastHungryParamUpdateDateString();
 }

@@ -4,15 +4,18 @@
 #include <cmath>
 
 #include "care/FoodManager.h"
+#include "care/PetCoat.h"
 #include "core/AppManager.h"
 #include "core/Define.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
+#include "engine/Physics2D.h"
 #include "engine/Debug.h"
 #include "engine/ui/UiText.h"
 #include "menu/AudioManager.h"
 #include "platform/Platform.h"
+#include "platform/SettingsBatch.h"
 
 void Player::awake() {
     foodManager = find<FoodManager>();
@@ -28,9 +31,12 @@ void Player::start() {
         else StartMoveRandom();
         return;
     }
-    s.setInt(playerTypeSaveKey, 1);
-    s.save();
-    SetPlayerName(Define::DEFAULA_PLAYE_NAME);
+    {
+        SettingsBatch batch(s);   // a kind without its name would skip the greeting next time
+        s.setInt(playerTypeSaveKey, 1);
+        s.save();
+        SetPlayerName(Define::DEFAULA_PLAYE_NAME);
+    }
     SetPlayerGraphic();
     StartMoveRandom();
     if (auto* app = find<AppManager>()) app->ShowNewDialog();
@@ -198,7 +204,11 @@ void Player::ResetPlayerType() {
     platform().settings->save();
 }
 
-void Player::SetPlayerGraphic() { mousePosObj = object().findChild("mouse_pos"); }
+void Player::SetPlayerGraphic() {
+    mousePosObj = object().findChild("mouse_pos");
+    // Every coat is drawn on the same rig, so the eating point is the same for every kind.
+    if (anim) PetCoat::dress(*anim, GetPlayerType());
+}
 
 std::string Player::GetPlayerName() { return platform().settings->getString(playerNameSaveKey, ""); }
 

@@ -6,7 +6,9 @@
 #include "core/Define.h"
 #include "core/GrowManager.h"
 #include "engine/Debug.h"
+#include "menu/BgmManager.h"
 #include "platform/Platform.h"
+#include "platform/SettingsBatch.h"
 
 void AppManager::awake() {
     engine().vSync = false;
@@ -26,6 +28,7 @@ void AppManager::start() {
         s.setInt(firstBootFlagSaveKey, 1);
         state = STATE::NEW;
     }
+    if (auto* bgm = find<BgmManager>()) bgm->PlayCurrentBgm();
 }
 
 void AppManager::displayRefresh() {
@@ -71,9 +74,12 @@ void AppManager::update() {
     case STATE::RESET:
         resetPet();
         return;
-    case STATE::PICTURE:
     case STATE::POOL_LV_UP:
-        // Their buttons are not in the scene yet, so nothing asks for these states.
+        state = STATE::WAITING;
+        _showPoolLvUpDialog();
+        return;
+    case STATE::PICTURE:
+        // Its button is not in the scene yet, so nothing asks for this state.
         return;
     }
 }
@@ -98,6 +104,8 @@ void AppManager::startCheck() {
 }
 
 void AppManager::resetPet() {
+    // A kill half-way through must not leave the new pet with some of the old one's keys.
+    SettingsBatch batch(*platform().settings);
     if (growManager) growManager->reset();
     if (waterManager) waterManager->reset();
     if (foodManager) foodManager->reset();
@@ -183,6 +191,23 @@ bool AppManager::_showReviewDialog() {
         if (positive && p->urls) p->urls->open(Define::AN_STORE_URL);
     });
     return true;
+}
+
+void AppManager::_showPoolLvUpDialog() {
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    setNormalLabels();
+    std::string title = isLangJa ? "もう少し広いケージに変更しますか？" : "Do you want to change more big cage?";
+    std::string message = isLangJa ? "（変更すると、" + d + "が今までより小さく見えます）" : "(*" + d + " will look smaller than now.)";
+    Ref<AppManager> self = makeRef(this);
+    platform().dialogs->showChoice(title, message, [self](bool positive) {
+        if (!self) return;
+        // On a yes the upgrade's last step sets NORMAL; until then the menu stays shut.
+        if (positive) {
+            if (self->growManager) self->growManager->incrementPoolLv();
+        } else {
+            self->state = STATE::NORMAL;
+        }
+    });
 }
 
 void AppManager::_showDieDialog() {

@@ -37,6 +37,7 @@ public:
     void _showWaterChangeEndDialog();
     bool _showReviewDialog();
     void _showDieDialog();
+    void _showPoolLvUpDialog();
 
 private:
     void displayRefresh();

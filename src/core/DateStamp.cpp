@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/Debug.h"
+#include "core/BadValueLog.h"
 #include "platform/DeviceClock.h"
 #include "platform/SavedSettings.h"
 
@@ -22,7 +22,17 @@ int64_t floorDiv(int64_t a, int64_t b) {
     return q;
 }
 
-int64_t utcTicksFromMicros(int64_t utcMicros) { return DateStamp::kUnixEpochTicks + utcMicros * kTicksPerMicro; }
+// A device clock is outside input too. Instants beyond the last tick of the format, or a day or
+// more before its first (within a day a local date can still be written and read back), are
+// held at those ends, so neither the ticks nor any difference of them can overflow.
+constexpr int64_t kFirstMicros = -(DateStamp::kUnixEpochTicks + DateStamp::kTicksPerDay) / kTicksPerMicro + 1;
+constexpr int64_t kLastMicros = (DateStamp::kMaxTicks - DateStamp::kUnixEpochTicks) / kTicksPerMicro;
+
+int64_t saturatedMicros(int64_t utcMicros) { return std::clamp(utcMicros, kFirstMicros, kLastMicros); }
+
+int64_t utcTicksFromMicros(int64_t utcMicros) {
+    return DateStamp::kUnixEpochTicks + saturatedMicros(utcMicros) * kTicksPerMicro;
+}
 
 int64_t utcMicrosFromTicks(int64_t ticks) { return floorDiv(ticks - DateStamp::kUnixEpochTicks, kTicksPerMicro); }
 
@@ -71,7 +81,7 @@ std::optional<int64_t> DateStamp::decodeLocalTicks(const std::string& text, cons
 }
 
 int64_t DateStamp::localNowTicks(const DeviceClock& clock) {
-    int64_t utcMicros = clock.nowUtcMicros();
+    int64_t utcMicros = saturatedMicros(clock.nowUtcMicros());
     return utcTicksFromMicros(utcMicros) + int64_t{clock.utcOffsetSecondsAt(utcMicros)} * kTicksPerSecond;
 }
 
@@ -90,7 +100,7 @@ double DateStamp::elapsedSeconds(SavedSettings& settings, const std::string& key
     std::optional<int64_t> then = decodeLocalTicks(text, clock);
     if (!then) {
         // Keep the text: a later build may read it, and rewriting would hide the fault.
-        Debug::logError("DateStamp: key \"" + key + "\" holds \"" + text + "\", not a date; reading it as now");
+        BadValueLog::report(key, text, "not a date, read as now");
         return 0.0;
     }
     return static_cast<double>(localNowTicks(clock) - *then) * 0.0000001;

@@ -1,9 +1,11 @@
 #include "core/GrowManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "care/Player.h"
 #include "core/AppManager.h"
+#include "core/BadValueLog.h"
 #include "core/Define.h"
 #include "core/TextFormat.h"
 #include "core/TimeManager.h"
@@ -44,8 +46,7 @@ void GrowManager::updatePlayerSizeOnly() { _updatePlayerSize(); }
 void GrowManager::_updatePlayerSize() {
     if (!timeManager) return;
     double size = _getCurrentPlayerSize();
-    int level = platform().settings->getInt(poolLvSaveStringKey, 0);
-    float scale = float(size / double(level + 1));
+    float scale = float(size / (double(_getPoolLv()) + 1.0));
     if (player) {
         Player* pet = player->getComponent<Player>();
         bool flip = pet && pet->isFlip;
@@ -54,6 +55,14 @@ void GrowManager::_updatePlayerSize() {
     if (sizeText) sizeText->setText(_getSizeText(size));
     if (poolChangeButton) poolChangeButton->setActive(scale >= POOL_CHANGE_COND_SIZE);
     timeManager->updateLastSaveDateString();
+}
+
+int GrowManager::_getPoolLv() {
+    // Levels only count up from 0; a negative one from outside would divide the size by zero.
+    const int stored = platform().settings->getInt(poolLvSaveStringKey, 0);
+    if (stored >= 0) return stored;
+    BadValueLog::report(poolLvSaveStringKey, std::to_string(stored), "read as 0");
+    return 0;
 }
 
 double GrowManager::_getPlayerSizeDiffFromLastBoot() {
@@ -103,8 +112,8 @@ void GrowManager::incrementPoolLv() { startTask(_execIncrementPoolLv()); }
 Task GrowManager::_execIncrementPoolLv() {
     if (auto* fade = find<CameraFade>()) fade->StartFade(Color(0, 0, 0, 1), 0.5f);
     co_await waitSeconds(0.5);
-    SavedSettings& s = *platform().settings;
-    s.setInt(poolLvSaveStringKey, s.getInt(poolLvSaveStringKey, 0) + 1);
+    const int level = _getPoolLv();
+    platform().settings->setInt(poolLvSaveStringKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
     if (auto* fade = find<CameraFade>()) fade->StartFade(Color(0.9f, 1.0f, 1.0f, 1.0f), 0.5f);
     co_await waitSeconds(0.4);
     if (auto* fade = find<CameraFade>()) fade->StartFade(Color(0, 0, 0, 0), 2.0f);

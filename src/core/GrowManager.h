@@ -35,6 +35,7 @@ public:
     void reset();
 
     double _getCurrentPlayerSize();
+    int _getPoolLv();
     std::string _getSizeText(double size);
     int _getDay();
 

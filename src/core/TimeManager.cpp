@@ -2,6 +2,7 @@
 
 #include "core/DateStamp.h"
 #include "engine/Debug.h"
+#include "engine/TextClip.h"
 #include "platform/Platform.h"
 
 void TimeManager::start() { _getFirstSaveDateString(); }
@@ -35,7 +36,7 @@ std::string TimeManager::_getLastSaveDateString() {
 bool TimeManager::forceSetFirstSaveDate(const std::string& text) {
     auto ticks = DateStamp::decodeLocalTicks(text, *platform().clock);
     if (!ticks) {
-        Debug::logError("forceSetFirstSaveDate: not a date: " + text);
+        Debug::logError("forceSetFirstSaveDate: not a date: " + TextClip::clip(text));
         return false;
     }
     Debug::log(DateStamp::formatLocal(*ticks));

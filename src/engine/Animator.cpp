@@ -21,6 +21,12 @@ void Animator::setTrigger(const std::string& name) {
     show(0);
 }
 
+void Animator::reshow() {
+    int frame = shownFrame < 0 ? 0 : shownFrame;
+    shownFrame = -1;
+    show(frame);
+}
+
 void Animator::show(int frame) {
     auto it = states.find(state);
     if (it == states.end() || it->second.frames.empty() || frame == shownFrame) return;

@@ -19,6 +19,8 @@ public:
     std::string defaultState;
 
     void setTrigger(const std::string& name);
+    // Shows the present frame again, after the frames of the states were swapped.
+    void reshow();
     const std::string& currentState() const { return state; }
     int triggerCount() const { return triggers; }
 

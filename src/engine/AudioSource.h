@@ -29,5 +29,3 @@ private:
     float vol = 1.0f;
     ChannelId channel = -1;
 };
-
-class AudioListener : public Behaviour<AudioListener> {};

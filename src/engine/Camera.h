@@ -13,8 +13,6 @@ public:
     bool drawsObjects = true;
     int depth = 0;
     bool isMain = false;
-    // Kept for cameras that only clear (they draw nothing, so these do not matter to the picture).
-    float fieldOfView = 60, nearClipPlane = 0.3f, farClipPlane = 1000;
 
     Rect pixelRect() const;
     float aspect() const;

@@ -9,9 +9,3 @@ public:
     Vec2 offset{0, 0};
     bool overlapsPoint(Vec2 world) const;
 };
-
-class Physics2D {
-public:
-    // The collider under a world point on a shown object, or none.
-    static Collider2D* overlapPoint(Vec2 world);
-};

@@ -5,8 +5,10 @@
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Task.h"
+#include "engine/TaskHandle.h"
 
 class Engine;
+class ReferenceRemap;
 struct Platform;
 
 // A behaviour attached to a scene object. Hooks run in the order the engine documents:
@@ -26,12 +28,16 @@ public:
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onDestroy() {}
     virtual std::unique_ptr<Component> clone() const = 0;
+    // A copy hands its fields that point at scene objects or components to the remap, so that
+    // those pointing into the copied tree point into the copy (see ReferenceRemap).
+    virtual void remapReferences(const ReferenceRemap& /*remap*/) {}
 
     bool enabled = true;
 
     SceneObject& object() const { return *owner; }
     Transform& transform() const { return owner->transform; }
     Engine& engine() const { return owner->engine(); }
+    // The game's platform services; the engine only passes them on.
     Platform& platform() const;
     bool isActiveAndEnabled() const { return enabled && owner->activeInHierarchy(); }
 

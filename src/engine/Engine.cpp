@@ -1,11 +1,13 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Debug.h"
 #include "engine/Overlay.h"
+#include "engine/ReferenceRemap.h"
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/backend/Backend.h"
@@ -14,7 +16,6 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiInputField.h"
-#include "platform/Platform.h"
 
 namespace {
 Engine* currentEngine = nullptr;
@@ -27,11 +28,11 @@ Engine::Engine(Backend& backend, Platform& platform)
 
 Engine::~Engine() {
     currentEngine = this;
-    tearingDown = true;
+    // Task frames may hold pointers into components, so they go while those still exist.
+    scheduler.clear();
     for (auto& o : objects)
         if (!o->transform.parent() && !o->isDestroyed()) pendingDestroys.push_back(o.get());
     flushDestroys();
-    scheduler.clear();
     currentEngine = previous;
 }
 
@@ -40,7 +41,8 @@ Engine& Engine::get() { return *currentEngine; }
 
 int Engine::screenWidth() const { return backendRef->screenWidth(); }
 int Engine::screenHeight() const { return backendRef->screenHeight(); }
-bool Engine::drawing() const { return backendRef->draws(); }
+
+bool Engine::underLiveIteration() const { return liveIterations > 0 || TaskScheduler::running() != nullptr; }
 
 int Engine::sortingLayerIndex(const std::string& name) const {
     for (size_t i = 0; i < sortingLayers.size(); ++i)
@@ -75,26 +77,44 @@ void Engine::awakeComponent(Component* c) {
 
 void Engine::awakeTree(SceneObject* o) {
     if (building || !o->activeInHierarchy()) return;
+    Iteration live(*this);
     for (size_t i = 0; i < o->components.size(); ++i) awakeComponent(o->components[i].get());
     for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) awakeTree(child);
 }
 
-SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent) {
+SceneObject* Engine::copyTree(const SceneObject& original, SceneObject* parent, ReferenceRemap& remap) {
     SceneObject* copy = createObject(original.name, parent);
+    remap.add(original, *copy);
     copy->transform.localPosition = original.transform.localPosition;
     copy->transform.localEulerAngles = original.transform.localEulerAngles;
     copy->transform.localScale = original.transform.localScale;
     copy->setActiveFlag(original.active);
-    for (auto& c : original.components) copy->attach(c->clone());
-    for (SceneObject* child : original.transform.children()) copyTree(*child, copy);
+    for (auto& c : original.components) {
+        copy->attach(c->clone());
+        remap.add(*c, *copy->components.back());
+    }
+    for (SceneObject* child : original.transform.children()) copyTree(*child, copy, remap);
+    return copy;
+}
+
+void Engine::remapCopy(const ReferenceRemap& remap, SceneObject& copy) {
+    for (auto& c : copy.components) c->remapReferences(remap);
+    for (SceneObject* child : copy.transform.children()) remapCopy(remap, *child);
+}
+
+// The whole tree is copied before any field is remapped, so references to later parts resolve too.
+SceneObject* Engine::copyWhole(const SceneObject& original, SceneObject* parent) {
+    bool wasBuilding = building;
+    building = true;   // wake the copy only once it is whole
+    ReferenceRemap remap;
+    SceneObject* copy = copyTree(original, parent, remap);
+    remapCopy(remap, *copy);
+    building = wasBuilding;
     return copy;
 }
 
 SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Vec3 eulerAngles, SceneObject* parent) {
-    bool wasBuilding = building;
-    building = true;   // wake the copy only once it is whole
-    SceneObject* copy = copyTree(original, nullptr);
-    building = wasBuilding;
+    SceneObject* copy = copyWhole(original, nullptr);
     copy->setActiveFlag(true);
     if (parent) copy->transform.setParent(parent, false);
     copy->transform.setPosition(position);
@@ -104,10 +124,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Vec
 }
 
 SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
-    bool wasBuilding = building;
-    building = true;
-    SceneObject* copy = copyTree(original, parent);
-    building = wasBuilding;
+    SceneObject* copy = copyWhole(original, parent);
     copy->setActiveFlag(true);
     awakeTree(copy);
     return copy;
@@ -134,11 +151,16 @@ void Engine::destroyNow(SceneObject* o) {
 
 void Engine::flushDestroys() {
     if (pendingDestroys.empty()) return;
-    while (!pendingDestroys.empty()) {
-        std::vector<SceneObject*> batch;
-        batch.swap(pendingDestroys);
-        for (SceneObject* o : batch) destroyNow(o);
+    {
+        Iteration live(*this);
+        while (!pendingDestroys.empty()) {
+            std::vector<SceneObject*> batch;
+            batch.swap(pendingDestroys);
+            for (SceneObject* o : batch) destroyNow(o);
+        }
     }
+    // The tasks of the destroyed go before their components, whose fields their frames may hold.
+    scheduler.collect();
     auto gone = [](Component* c) { return c->removed; };
     components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
     unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), gone), unstarted.end());
@@ -146,7 +168,10 @@ void Engine::flushDestroys() {
                   objects.end());
 }
 
-void Engine::loadSceneNow(const std::string& name) { switchScene(name); }
+void Engine::loadSceneNow(const std::string& name) {
+    if (inFrame || underLiveIteration()) sceneManager.pending = name;
+    else switchScene(name);
+}
 
 void Engine::switchScene(const std::string& requested) {
     const std::string name = requested;
@@ -160,6 +185,7 @@ void Engine::switchScene(const std::string& requested) {
         if (!o->transform.parent() && !o->keepAcrossScenes && !o->isDestroyed()) pendingDestroys.push_back(o.get());
     flushDestroys();
     size_t first = components.size();
+    Iteration live(*this);
     building = true;
     it->second(*this);
     building = false;
@@ -175,13 +201,26 @@ TaskHandle Engine::startTask(Component& owner, Task task) {
 }
 
 void Engine::applicationPause(bool paused) {
-    snapshot = components;
-    for (Component* c : snapshot)
+    if (underLiveIteration()) {
+        queuedPauses.push_back(paused);
+        return;
+    }
+    Iteration live(*this);
+    pauseSnapshot = components;
+    for (Component* c : pauseSnapshot)
         if (!c->removed && c->awoken && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+}
+
+void Engine::deliverQueuedPauses() {
+    if (queuedPauses.empty()) return;
+    std::vector<bool> queued;
+    queued.swap(queuedPauses);
+    for (bool paused : queued) applicationPause(paused);
 }
 
 void Engine::runStarts() {
     // Components made by a start hook also start in this frame.
+    Iteration live(*this);
     bool anyStarted = false;
     for (size_t i = 0; i < unstarted.size(); ++i) {
         Component* c = unstarted[i];
@@ -196,8 +235,9 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    snapshot = components;
-    for (Component* c : snapshot)
+    Iteration live(*this);
+    updateSnapshot = components;
+    for (Component* c : updateSnapshot)
         if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->update();
 }
 
@@ -205,10 +245,10 @@ void Engine::runGui() {
     guiPass.screenWidth = screenWidth();
     guiPass.screenHeight = screenHeight();
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
-    snapshot = components;
-    for (Component* c : snapshot)
+    Iteration live(*this);
+    guiSnapshot = components;
+    for (Component* c : guiSnapshot)
         if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->onGui();
-    if (!drawing()) return;
     backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(*backendRef);
     for (Overlay* o : overlays) o->draw(*backendRef);
@@ -219,7 +259,7 @@ void drawUiTree(Backend& backend, SceneObject* o) {
     if (!o->activeSelf()) return;
     if (auto* rt = o->getComponent<RectTransform>()) {
         float alpha = rt->effectiveAlpha();
-        if (alpha > 0) {
+        if (showsOnScreen(alpha)) {
             Rect r = rt->screenRect();
             for (auto& c : o->allComponents())
                 if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, alpha, rt->scaleFactor());
@@ -236,9 +276,10 @@ std::vector<Canvas*> sortedCanvases(const Engine& e) {
 }  // namespace
 
 void Engine::render() {
+    Iteration live(*this);
     std::vector<Camera*> cameras = findAll<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    std::vector<Renderer*> renderers;
+    renderers.clear();
     for (Component* c : components)
         if (auto* r = dynamic_cast<Renderer*>(c); r && !r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
     std::stable_sort(renderers.begin(), renderers.end(), [this](Renderer* a, Renderer* b) {
@@ -259,43 +300,62 @@ void Engine::render() {
     for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(*backendRef, &canvas->object());
 }
 
-Vec2 RenderView::worldToScreen(Vec3 world) const { return camera.worldToScreen(world); }
-
 namespace {
-bool hitTree(SceneObject* o, Vec2 p, UiButton*& button, UiInputField*& field) {
+bool hitTree(SceneObject* o, Vec2 p, UiHit& hit) {
     if (!o->activeSelf()) return false;
     const auto& kids = o->transform.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (hitTree(*it, p, button, field)) return true;
+        if (hitTree(*it, p, hit)) return true;
     auto* rt = o->getComponent<RectTransform>();
     if (!rt || o->getComponent<Canvas>() || !rt->screenRect().contains(p)) return false;
+    hit.element = o;
     if (auto* b = o->getComponent<UiButton>(); b && b->enabled && b->interactable) {
-        button = b;
+        hit.button = b;
         return true;
     }
     if (auto* f = o->getComponent<UiInputField>(); f && f->enabled) {
-        field = f;
+        hit.field = f;
         return true;
     }
     for (auto& c : o->allComponents())
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget) return true;
+    hit.element = nullptr;
     return false;
 }
 }  // namespace
 
-bool Engine::uiClick(Vec2 position) {
+UiHit Engine::uiHitAt(Vec2 position) const {
     std::vector<Canvas*> canvases = sortedCanvases(*this);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        UiButton* button = nullptr;
-        UiInputField* field = nullptr;
-        if (!hitTree(&(*it)->object(), position, button, field)) continue;
-        for (UiInputField* f : findAll<UiInputField>()) f->focused = (f == field);
-        if (field) backendRef->startTextInput();
-        else backendRef->stopTextInput();
-        if (button) button->press();
-        return true;
+        UiHit hit;
+        if (hitTree(&(*it)->object(), position, hit)) return hit;
     }
-    return false;
+    return {};
+}
+
+bool Engine::uiClick(Vec2 position) {
+    UiHit hit = uiHitAt(position);
+    if (!hit.element) {
+        // A click on nothing at all also ends the editing.
+        if (textInputOn) {
+            for (UiInputField* f : findAll<UiInputField>()) f->loseFocus();
+            textInputOn = false;
+            backendRef->stopTextInput();
+        }
+        return false;
+    }
+    for (UiInputField* f : findAll<UiInputField>())
+        if (f != hit.field) f->loseFocus();
+    if (hit.field) hit.field->focused = true;
+    textInputOn = hit.field != nullptr;
+    if (hit.field) {
+        backendRef->startTextInput();
+        if (auto* rt = hit.field->object().getComponent<RectTransform>()) backendRef->setTextInputArea(rt->screenRect());
+    } else {
+        backendRef->stopTextInput();
+    }
+    if (hit.button) hit.button->press();
+    return true;
 }
 
 void Engine::deliverPointer(const PointerEvent& event) {
@@ -304,7 +364,6 @@ void Engine::deliverPointer(const PointerEvent& event) {
     inputState.position = event.position;
     if (event.kind == PointerEvent::Kind::Down) {
         inputState.held = true;
-        inputState.pressedThisFrame = true;
     } else if (event.kind == PointerEvent::Kind::Up) {
         inputState.held = false;
         inputState.releasedThisFrame = true;
@@ -317,13 +376,29 @@ void Engine::deliverEscape() {
         if (o->handleEscape()) return;
 }
 
+void Engine::releaseHiddenFocus() {
+    if (!textInputOn) return;
+    bool anyFocused = false;
+    for (Component* c : components) {
+        auto* f = dynamic_cast<UiInputField*>(c);
+        if (!f || f->removed || !f->focused) continue;
+        if (f->isActiveAndEnabled()) anyFocused = true;
+        else f->loseFocus();
+    }
+    if (anyFocused) return;
+    textInputOn = false;
+    backendRef->stopTextInput();
+}
+
 void Engine::pollInput() {
+    releaseHiddenFocus();
     InputEvents events;
     backendRef->pollInput(events);
     for (const PointerEvent& p : events.pointer) deliverPointer(p);
-    if (!events.textInput.empty() || events.backspace || events.enter) {
+    if (!events.textInput.empty() || events.backspace || events.enter || events.composition) {
         for (UiInputField* f : findAll<UiInputField>()) {
             if (!f->focused) continue;
+            if (events.composition) f->composition = *events.composition;
             if (!events.textInput.empty()) f->insert(events.textInput);
             if (events.backspace) f->backspace();
             if (events.enter) f->insert("\n");
@@ -332,32 +407,32 @@ void Engine::pollInput() {
     if (events.escape) deliverEscape();
     if (events.focusLost) applicationPause(true);
     if (events.focusGained) applicationPause(false);
-    if (events.quitRequested && platformRef->quit) platformRef->quit();
+    if (events.quitRequested && onQuitRequested) onQuitRequested();
 }
 
 void Engine::frame(double deltaSeconds) {
+    assert(!inFrame && !underLiveIteration() && "a frame runs from the run loop, never inside another");
+    if (inFrame || underLiveIteration()) return;
     currentEngine = this;
+    inFrame = true;
     ++frames;
     frameDelta = float(deltaSeconds);
     gameTime += deltaSeconds;
     inputState.beginFrame();
     pollInput();
+    deliverQueuedPauses();
     runStarts();
     runUpdates();
     scheduler.resumeTimed(gameTime, frames);
     tweenRunner.update(frameDelta);
-    bool draw = drawing();
-    if (draw) {
-        backendRef->beginFrame();
-        render();
-    }
+    backendRef->beginFrame();
+    render();
     runGui();
     scheduler.resumeEndOfFrame(frames);
-    if (draw) {
-        if (beforePresent) beforePresent();
-        backendRef->endFrame();
-    }
+    if (beforePresent) beforePresent();
+    backendRef->endFrame();
     flushDestroys();
+    inFrame = false;
     if (!sceneManager.pending.empty()) switchScene(std::string(sceneManager.pending));
 }
 

@@ -12,16 +12,31 @@
 #include "engine/SceneObject.h"
 #include "engine/backend/Backend.h"
 #include "engine/Task.h"
-#include "engine/Tween.h"
+#include "engine/TaskScheduler.h"
+#include "engine/TweenRunner.h"
 
 class Component;
 class Overlay;
+class Renderer;
+class RandomSource;
+class ReferenceRemap;
 class SceneObject;
+class UiButton;
+class UiInputField;
 struct Platform;
+
+// What a click at a screen point lands on in the UI (overlays aside): the topmost element that
+// takes clicks, and the button or input field it is, if any.
+struct UiHit {
+    SceneObject* element = nullptr;
+    UiButton* button = nullptr;
+    UiInputField* field = nullptr;
+};
 
 // The world of one run of the game: scene objects, their components and the frame loop.
 class Engine {
 public:
+    // The platform is the game's: the engine keeps it only to hand it to components.
     Engine(Backend& backend, Platform& platform);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -60,8 +75,10 @@ public:
 
     // One frame with the given frame time in seconds.
     void frame(double deltaSeconds);
-    // Builds a scene now (the launch); later switches go through SceneManager::load.
+    // Builds a scene now (the launch). Asked for inside a frame, a pass or a task, it is queued
+    // as SceneManager::load is, so nothing is freed under a live iteration.
     void loadSceneNow(const std::string& name);
+    // The background hook. Asked for under a live pass, it is queued to the next frame's input step.
     void applicationPause(bool paused);
 
     TaskHandle startTask(Component& owner, Task task);
@@ -90,19 +107,23 @@ public:
     std::function<void()> beforePresent;
     int targetFrameRate = 60;
     bool vSync = false;
-
-    // Set by the app to see what a frame costs: false skips drawing (the headless backend).
-    bool drawing() const;
+    // Set by whoever creates the engine: the random draws of engine components, and what a
+    // window's close request does.
+    RandomSource* random = nullptr;
+    std::function<void()> onQuitRequested;
     // Runs the pointer events of a frame through overlays and the UI (the run loop feeds it).
     void deliverPointer(const PointerEvent& event);
     void deliverEscape();
+    // Where a click would land, without clicking (a script aims its clicks with this).
+    UiHit uiHitAt(Vec2 position) const;
 
 private:
     friend class SceneObject;
     void registerComponent(Component* c);
     void awakeComponent(Component* c);
     void awakeTree(SceneObject* o);
-    SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
+    SceneObject* copyTree(const SceneObject& original, SceneObject* parent, ReferenceRemap& remap);
+    SceneObject* copyWhole(const SceneObject& original, SceneObject* parent);
     void runStarts();
     void runUpdates();
     void runGui();
@@ -111,14 +132,34 @@ private:
     void flushDestroys();
     void switchScene(const std::string& name);
     void pollInput();
+    void deliverQueuedPauses();
+    // A field that was hidden loses the focus, and with no focused field the text input stops.
+    void releaseHiddenFocus();
+    bool textInputOn = false;
     bool uiClick(Vec2 position);
+    bool underLiveIteration() const;
+    void remapCopy(const ReferenceRemap& remap, SceneObject& copy);
+
+    // Counts the iterations over the engine's lists that are running (a pass, a destroy flush).
+    struct Iteration {
+        explicit Iteration(Engine& e) : engine(e) { ++engine.liveIterations; }
+        ~Iteration() { --engine.liveIterations; }
+        Iteration(const Iteration&) = delete;
+        Iteration& operator=(const Iteration&) = delete;
+        Engine& engine;
+    };
 
     Backend* backendRef;
     Platform* platformRef;
     Engine* previous;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
-    std::vector<Component*> snapshot;
+    // Each pass iterates its own copy, so a pass that starts another never changes the list under it.
+    std::vector<Component*> updateSnapshot;
+    std::vector<Component*> guiSnapshot;
+    std::vector<Component*> pauseSnapshot;
+    std::vector<Renderer*> renderers;
+    std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;
@@ -133,5 +174,6 @@ private:
     uint64_t frames = 0;
     uint64_t nextSerial = 1;
     bool building = false;
-    bool tearingDown = false;
+    bool inFrame = false;
+    int liveIterations = 0;
 };

@@ -37,7 +37,8 @@ void Gui::paint(Backend& backend) {
     // Higher depths first, so lower depths end up in front.
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.depth > b.depth; });
     for (const Command& c : commands) {
-        if (c.kind != Command::Kind::Label) backend.fillRect(c.rect, c.color);
+        // A fade that ends a hair above transparent would otherwise cover the screen for a frame.
+        if (c.kind != Command::Kind::Label && showsOnScreen(c.color.a)) backend.fillRect(c.rect, c.color);
         if (c.text.empty()) continue;
         int w = 0, h = 0;
         TextureId t = backend.renderText(c.text, TextStyle{14, Color::white(), false}, w, h);

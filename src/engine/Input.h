@@ -5,10 +5,8 @@
 struct Input {
     Vec2 position;
     bool held = false;
-    bool pressedThisFrame = false;
     bool releasedThisFrame = false;
     void beginFrame() {
-        pressedThisFrame = false;
         releasedThisFrame = false;
     }
 };

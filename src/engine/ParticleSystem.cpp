@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/RandomSource.h"
 #include "engine/Resources.h"
-#include "platform/Platform.h"
 
 void ParticleSystem::start() {
     Vec3 origin = transform().position();
-    Random* rnd = platform().random;
+    RandomSource* rnd = engine().random;
     for (int i = 0; i < burstCount; ++i) {
         float angle = rnd ? rnd->range(0.0f, 6.2831853f) : float(i) * 6.2831853f / float(std::max(1, burstCount));
         float speed = rnd ? rnd->range(minSpeed, maxSpeed) : maxSpeed;

@@ -19,7 +19,6 @@ public:
 
     // Alive while particles remain or the burst has not been emitted yet.
     bool isAlive() const { return !emitted || !particles.empty(); }
-    size_t particleCount() const { return particles.size(); }
 
     void start() override;
     void update() override;

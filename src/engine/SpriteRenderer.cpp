@@ -12,7 +12,7 @@ bool closeEnough(int loadedPx, int wantedPx) { return std::abs(loadedPx - wanted
 }  // namespace
 
 void SpriteRenderer::draw(const RenderView& view) {
-    if (sprite.empty() || color.a <= 0) return;
+    if (sprite.empty() || !showsOnScreen(color.a)) return;
     Vec3 s = transform().lossyScale();
     float w = size.x * std::fabs(s.x) * view.pixelsPerUnit, h = size.y * std::fabs(s.y) * view.pixelsPerUnit;
     int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));

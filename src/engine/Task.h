@@ -1,8 +1,5 @@
 #pragma once
 #include <coroutine>
-#include <cstdint>
-#include <memory>
-#include <vector>
 
 struct TaskEntry;
 
@@ -39,76 +36,7 @@ private:
     Handle handle;
 };
 
-// Identifies a started task for stopTask; 0 is "no task".
-struct TaskHandle {
-    uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    bool operator==(const TaskHandle&) const = default;
-};
-
-struct TaskEntry {
-    enum class Wait { Running, Seconds, Frame, EndOfFrame, External, Done };
-    uint64_t id = 0;
-    Task::Handle handle;
-    std::weak_ptr<void> ownerLife;
-    Wait wait = Wait::Running;
-    double until = 0;
-    uint64_t suspendFrame = 0;
-    bool cancelled = false;
-    bool externalReady = false;
-};
-
-class TaskScheduler {
-public:
-    TaskScheduler() = default;
-    TaskScheduler(const TaskScheduler&) = delete;
-    TaskScheduler& operator=(const TaskScheduler&) = delete;
-    ~TaskScheduler();
-
-    TaskHandle start(Task task, std::weak_ptr<void> ownerLife, double now, uint64_t frame);
-    void stop(TaskHandle handle);
-    bool isRunning(TaskHandle handle) const;
-    // Resumes the tasks waiting for seconds or a frame, then those waiting for an outside event.
-    void resumeTimed(double now, uint64_t frame);
-    void resumeEndOfFrame(uint64_t frame);
-    // Marks an External wait as done; it resumes at the next resumeTimed.
-    void signal(uint64_t id);
-    size_t count() const { return entries.size(); }
-    void clear();
-
-    // The clock the awaiters read while a task runs.
-    double now = 0;
-    uint64_t frame = 0;
-
-private:
-    void step(TaskEntry& entry);
-    void collect();
-    std::vector<std::unique_ptr<TaskEntry>> entries;
-    uint64_t nextId = 1;
-};
-
-struct WaitSecondsAwaiter {
-    double seconds;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept;
-    void await_resume() const noexcept {}
-};
-
-struct WaitFrameAwaiter {
-    bool endOfFrame;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept;
-    void await_resume() const noexcept {}
-};
-
-// Suspends until TaskScheduler::signal is called with the id passed to `arm`.
-struct ExternalAwaiter {
-    std::shared_ptr<uint64_t> id = std::make_shared<uint64_t>(0);
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept;
-    void await_resume() const noexcept {}
-};
-
-inline WaitSecondsAwaiter waitSeconds(double seconds) { return {seconds}; }
-inline WaitFrameAwaiter nextFrame() { return {false}; }
-inline WaitFrameAwaiter endOfFrame() { return {true}; }
+// The awaiters come with the task type, so one include serves a coroutine body.
+#include "engine/ExternalAwaiter.h"
+#include "engine/WaitFrameAwaiter.h"
+#include "engine/WaitSecondsAwaiter.h"

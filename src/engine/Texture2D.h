@@ -6,7 +6,7 @@
 // A small texture of colours made by code (the fade overlay's one pixel).
 class Texture2D {
 public:
-    Texture2D(int width, int height) : w(width), h(height), pixels(size_t(width * height)) {}
+    Texture2D(int width, int height) : w(width), pixels(size_t(width * height)) {}
     void setPixel(int x, int y, Color c) { pixels[size_t(y * w + x)] = c; }
     // Uploads the pixels; what is shown is limited to 0..1 per component.
     void apply() {
@@ -17,11 +17,9 @@ public:
         size_t i = size_t(y * w + x);
         return i < uploaded.size() ? uploaded[i] : Color::clear();
     }
-    int width() const { return w; }
-    int height() const { return h; }
 
 private:
-    int w, h;
+    int w;
     std::vector<Color> pixels;
     std::vector<Color> uploaded;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/AudioListener.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/SingleInstance.h"

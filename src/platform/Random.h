@@ -2,13 +2,15 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/RandomSource.h"
+
 // Every random draw of the game, from one seeded generator so that runs can be repeated.
-class Random {
+class Random : public RandomSource {
 public:
     explicit Random(uint64_t seed = 1) : engine(seed) {}
     void seed(uint64_t s) { engine.seed(s); }
     // Uniform float with both ends possible.
-    float range(float minInclusive, float maxInclusive) {
+    float range(float minInclusive, float maxInclusive) override {
         double u = double(engine()) / double(std::mt19937_64::max());
         return float(double(minInclusive) + (double(maxInclusive) - double(minInclusive)) * u);
     }

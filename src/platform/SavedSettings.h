@@ -5,7 +5,7 @@
 #include <vector>
 
 // The persistent key-value store of 32-bit integers and texts. Reads come from memory;
-// every write is committed before it returns.
+// every write outside a batch is committed before it returns.
 class SavedSettings {
 public:
     using Value = std::variant<int32_t, std::string>;
@@ -24,4 +24,10 @@ public:
     virtual void save() = 0;
     // Every stored key, sorted by key (for the driver's snapshot).
     virtual std::vector<Entry> entries() const = 0;
+
+    // Writes between these calls belong together (a reset, a value and its date): a store that
+    // can commits them as one, so a killed process keeps all of them or none. Calls nest; a
+    // save() asked for inside waits for the end. Use SettingsBatch rather than calling these.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };

@@ -20,9 +20,6 @@ void AspectCamera::createBackgroundCamera() {
     SceneObject* bars = engine().createObject("Background Color Camera");
     auto* camera = bars->addComponent<Camera>();
     camera->depth = -99;
-    camera->fieldOfView = 1;
-    camera->nearClipPlane = 1;
-    camera->farClipPlane = 1.1f;
     camera->drawsObjects = false;
     camera->backgroundColor = backgroundColor;
     camera->clearToColor = true;

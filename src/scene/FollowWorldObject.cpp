@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/ReferenceRemap.h"
 #include "engine/ui/RectTransform.h"
 
 void FollowWorldObject::update() {
-    // Only the picture depends on this, so a run without a screen skips it.
-    if (!engine().drawing() || !target) return;
+    if (!target) return;
     Camera* cam = Camera::main();
     auto* rt = object().getComponent<RectTransform>();
     if (!cam || !rt) return;
@@ -20,3 +20,5 @@ void FollowWorldObject::update() {
     rt->offsetMin = Vec2(-size.x * 0.5f, -size.y * 0.5f);
     rt->offsetMax = Vec2(size.x * 0.5f, size.y * 0.5f);
 }
+
+void FollowWorldObject::remapReferences(const ReferenceRemap& remap) { remap(target); }

@@ -9,4 +9,5 @@ public:
     Vec3 worldOffset{0, -0.9f, 0};
     bool scaleOffsetWithTarget = true;
     void update() override;
+    void remapReferences(const ReferenceRemap& remap) override;
 };

@@ -2,6 +2,9 @@
 
 #include "care/Food.h"
 #include "care/FoodManager.h"
+#include "care/NameInputPanel.h"
+#include "care/PetCoat.h"
+#include "care/PlayerSelectPanel.h"
 #include "care/Player.h"
 #include "care/WaterManager.h"
 #include "core/AppManager.h"
@@ -17,10 +20,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiInputField.h"
+#include "menu/BgmManager.h"
 #include "menu/ButtonManager.h"
+#include "menu/ConfigManager.h"
 #include "scene/AspectCamera.h"
+#include "scene/CameraAreaFitter.h"
 #include "scene/CameraFade.h"
 #include "scene/FollowWorldObject.h"
+#include "scene/GridLayout.h"
 #include "scene/Particle.h"
 #include "scene/SafeAreaFitter.h"
 #include "scene/TextLocalizer.h"
@@ -130,8 +138,8 @@ SceneObject* statusChip(Engine& e, SceneObject* parent, const std::string& name,
 }
 
 SceneObject* roundButton(Engine& e, SceneObject* parent, const std::string& command, Vec2 anchor, Vec2 center,
-                         const std::string& sprite, ButtonManager* bm) {
-    SceneObject* b = SceneKit::uiBox(e, "Button_" + command, parent, anchor, center, {104, 104});
+                         const std::string& sprite, ButtonManager* bm, Vec2 size = {104, 104}) {
+    SceneObject* b = SceneKit::uiBox(e, "Button_" + command, parent, anchor, center, size);
     b->addComponent<UiImage>()->sprite = sprite;
     Ref<ButtonManager> target = makeRef(bm);
     SceneKit::button(b, command, [target, command] {
@@ -140,42 +148,189 @@ SceneObject* roundButton(Engine& e, SceneObject* parent, const std::string& comm
     return b;
 }
 
-SceneObject* menuButton(Engine& e, SceneObject* parent, const std::string& command, float y, const std::string& ja,
-                        const std::string& en, ButtonManager* bm, std::vector<FadeTween*>& tweens) {
-    SceneObject* b = SceneKit::uiBox(e, "Menu_" + command, parent, {0.5f, 1}, {0, y}, {300, 70});
-    b->addComponent<UiImage>()->color = Color(1.0f, 0.84f, 0.55f, 1);
+// A text label filling its parent, in Japanese with its English form for other languages.
+UiText* label(Engine& e, SceneObject* parent, const std::string& ja, const std::string& en, int fontSize,
+              int englishFontSize = 0) {
+    // Raised a little, to the middle of the pill's face above its drop shadow.
+    SceneObject* o = SceneKit::uiObject(e, "Label", parent, {0, 0}, {1, 1}, {14, 7}, {-14, -1});
+    UiText* t = SceneKit::text(o, ja, fontSize, kInk, UiText::Align::Center, true);
+    if (!en.empty()) {
+        auto* english = o->addComponent<TextLocalizer>();
+        english->englishText = en;
+        english->englishFontSize = englishFontSize;
+    }
+    return t;
+}
+
+SceneObject* menuCommand(Engine& e, SceneObject* parent, const std::string& command, const std::string& sprite,
+                         ButtonManager* bm) {
+    SceneObject* b = SceneKit::uiObject(e, "Menu_" + command, parent, {0.5f, 0.5f}, {0.5f, 0.5f});
+    b->addComponent<UiImage>()->sprite = sprite;
     Ref<ButtonManager> target = makeRef(bm);
     SceneKit::button(b, command, [target, command] {
         if (target) target->OnButtonInput(command);
     });
-    SceneObject* label = SceneKit::uiObject(e, "Label", b, {0, 0}, {1, 1});
-    SceneKit::text(label, ja, 28, kInk, UiText::Align::Center, true);
-    label->addComponent<TextLocalizer>()->englishText = en;
-    auto* fade = b->addComponent<FadeTween>();
-    fade->duration = 0.25f;
-    tweens.push_back(fade);
     return b;
 }
 
+struct MenuEntry {
+    const char* command;
+    const char* ja;   // empty: the label is set by ButtonManager
+    const char* en;
+    int fontSize = 28;
+    int englishFontSize = 0;   // 0: as the Japanese
+};
+
+// Every command of the menu panel in reading order; the grid fills rows left to right.
+constexpr MenuEntry kMenuEntries[] = {
+    {"sound", "", ""},
+    {"bgm", "", ""},
+    {"name", "名前をつける", "Name"},
+    {"kind", "種類をえらぶ", "Kind"},
+    {"reset", "リセット", "Reset"},
+    {"quit", "終了する", "Quit"},
+    {"review", "レビューする", "Review"},
+    {"policy", "プライバシー\nポリシー", "Privacy Policy", 24, 28},
+    {"other_apps", "ほかのアプリ", "Other Apps"},
+};
+
+// The menu: a dimmed screen with a centred block of a title, the command grid and a close button.
+// The grid chooses its columns from the room it has, so one page serves tall and wide windows.
 void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
     SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.canvas, {0, 0}, {1, 1});
     auto* dim = panel->addComponent<UiImage>();
-    dim->color = Color(0.15f, 0.08f, 0.02f, 0.35f);
+    dim->color = Color(0.15f, 0.08f, 0.02f, 0.6f);
     dim->raycastTarget = true;
-    auto* dimFade = panel->addComponent<FadeTween>();
-    dimFade->duration = 0.25f;
-    hud.menuTweens.push_back(dimFade);
-    SceneObject* box = SceneKit::uiBox(e, "MenuBox", panel, {0.5f, 0.5f}, {0, 0}, {400, 520});
+    auto* fade = panel->addComponent<FadeTween>();
+    fade->duration = 0.25f;
+    hud.menuTweens.push_back(fade);
+
+    SceneObject* area = SceneKit::uiObject(e, "MenuArea", panel, {0, 0}, {1, 1}, {12, 12}, {-12, -12});
+    area->addComponent<SafeAreaFitter>();
+    auto* grid = area->addComponent<GridLayout>();
+    // A wide window's canvas is scaled by its height, leaving room for a larger, easier menu.
+    grid->maxZoom = 1.5f;
+
+    // The title carries the "option" command, which does nothing, as a heading would.
+    SceneObject* title = menuCommand(e, area, "option", "", bm);
+    title->getComponent<UiImage>()->color = Color(0, 0, 0, 0);
+    UiText* titleText = label(e, title, "メニュー", "Menu", 40);
+    titleText->color = kCream;
+    titleText->shadow = Color(0.2f, 0.1f, 0.02f, 0.9f);
+    auto* titleRect = title->getComponent<RectTransform>();
+    titleRect->setAnchored({0.5f, 0.5f}, {0, 0}, {250, 70});
+    grid->header = titleRect;
+
+    for (const MenuEntry& entry : kMenuEntries) {
+        SceneObject* b = menuCommand(e, area, entry.command, "sprites/menu_button.svg", bm);
+        UiText* text = label(e, b, entry.ja, entry.en, entry.fontSize, entry.englishFontSize);
+        if (std::string(entry.command) == "sound") bm->soundConfigButtonText = text;
+        if (std::string(entry.command) == "bgm") bm->bgmConfigButtonText = text;
+        grid->cells.push_back(b->getComponent<RectTransform>());
+    }
+    SceneObject* close = menuCommand(e, area, "menu_close", "sprites/menu_button_close.svg", bm);
+    label(e, close, "閉じる", "Close", 30);
+    grid->footer = close->getComponent<RectTransform>();
+    hud.menuPanel = panel;
+}
+
+// The buttons over the cage. The picture button is here rather than in the menu so that the
+// capture, which hides this group, shows neither it nor an open menu.
+void buildScreenButtons(Engine& e, Hud& hud, ButtonManager* bm) {
+    const std::pair<const char*, const char*> row[] = {{"food", "sprites/btn_food.svg"},
+                                                       {"water", "sprites/btn_water.svg"},
+                                                       {"picture", "sprites/btn_picture.svg"},
+                                                       {"watch", "sprites/btn_watch.svg"},
+                                                       {"menu", "sprites/btn_menu.svg"}};
+    constexpr float kStep = 104, kSize = 96;
+    float x = -kStep * float(std::size(row) - 1) * 0.5f;
+    for (const auto& [command, sprite] : row) {
+        roundButton(e, hud.buttons, command, {0.5f, 0}, {x, 76}, sprite, bm, {kSize, kSize});
+        x += kStep;
+    }
+    // The cage-upgrade button: shown by the growth update only while the pet is big enough.
+    hud.poolButton = roundButton(e, hud.buttons, "pool", {1, 1}, {-70, -174}, "sprites/btn_pool.svg", bm, {96, 96});
+    hud.poolButton->setActive(false);
+}
+
+SceneObject* localizedText(Engine& e, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 center, Vec2 size,
+                           const std::string& ja, const std::string& en, int fontSize) {
+    SceneObject* o = SceneKit::uiBox(e, name, parent, anchor, center, size);
+    SceneKit::text(o, ja, fontSize, kInk, UiText::Align::Center, true);
+    o->addComponent<TextLocalizer>()->englishText = en;
+    return o;
+}
+
+SceneObject* panelButton(Engine& e, SceneObject* parent, const std::string& command, Vec2 center, Vec2 size,
+                         const std::string& ja, const std::string& en, Color color) {
+    SceneObject* b = SceneKit::uiBox(e, "Button_" + command, parent, {0.5f, 0.5f}, center, size);
+    b->addComponent<UiImage>()->color = color;
+    SceneKit::button(b, command, nullptr);
+    localizedText(e, "Label", b, {0.5f, 0.5f}, {0, 0}, size, ja, en, 28);
+    return b;
+}
+
+// A full-screen panel root that takes every click, with a framed box in its middle.
+SceneObject* panelRoot(Engine& e, const std::string& name, Vec2 boxSize, SceneObject*& box) {
+    SceneObject* root = e.createObject(name);
+    auto* rt = root->addComponent<RectTransform>();
+    rt->stretch();
+    auto* dim = root->addComponent<UiImage>();
+    dim->color = Color(0.15f, 0.08f, 0.02f, 0.45f);
+    dim->raycastTarget = true;
+    box = SceneKit::uiBox(e, name + "Box", root, {0.5f, 0.5f}, {0, 0}, boxSize);
     auto* img = box->addComponent<UiImage>();
     img->sprite = "sprites/panel.svg";
     img->raycastTarget = true;
-    SceneObject* title = SceneKit::uiBox(e, "MenuTitle", box, {0.5f, 1}, {0, -60}, {360, 60});
-    SceneKit::text(title, "メニュー", 34, kInk, UiText::Align::Center, true);
-    title->addComponent<TextLocalizer>()->englishText = "Menu";
-    menuButton(e, box, "watch", -160, "ながめる", "Watch", bm, hud.menuTweens);
-    menuButton(e, box, "option", -250, "オプション", "Options", bm, hud.menuTweens);
-    menuButton(e, box, "menu_close", -420, "閉じる", "Close", bm, hud.menuTweens);
-    hud.menuPanel = panel;
+    root->setActive(false);
+    return root;
+}
+
+SceneObject* buildPlayerSelectPanelTemplate(Engine& e) {
+    SceneObject* box = nullptr;
+    SceneObject* root = panelRoot(e, "PlayerSelectPanel", {460, 600}, box);
+    root->addComponent<PlayerSelectPanel>();
+    localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {400, 60}, "しゅるいをえらぶ", "Choose a kind", 34);
+    const auto& kinds = PetCoat::kinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const PetCoat::Kind& k = kinds[i];
+        float x = i % 2 == 0 ? -100.0f : 100.0f;
+        float y = 120.0f - 190.0f * float(i / 2);
+        SceneObject* b = SceneKit::uiBox(e, "Kind_" + std::to_string(k.id), box, {0.5f, 0.5f}, {x, y}, {180, 170});
+        b->addComponent<UiImage>()->color = Color(1.0f, 0.95f, 0.85f, 1);
+        SceneKit::button(b, "kind_" + std::to_string(k.id), nullptr);
+        // Shown by the panel on the pet's present kind.
+        SceneObject* chosen = SceneKit::uiObject(e, "Chosen", b, {0, 0}, {1, 1});
+        chosen->addComponent<UiImage>()->color = Color(1.0f, 0.78f, 0.42f, 1);
+        chosen->setActive(false);
+        SceneObject* pic = SceneKit::uiBox(e, "Picture", b, {0.5f, 1}, {0, -62}, {150, 120});
+        auto* img = pic->addComponent<UiImage>();
+        img->sprite = PetCoat::framePath(k.id, "hamster_stay");
+        localizedText(e, "Label", b, {0.5f, 0}, {0, 24}, {176, 40}, k.nameJa, k.nameEn, 26);
+    }
+    panelButton(e, box, "close", {0, -226}, {240, 64}, "閉じる", "Close", Color(1.0f, 0.84f, 0.55f, 1));
+    return root;
+}
+
+SceneObject* buildNameInputPanelTemplate(Engine& e) {
+    SceneObject* box = nullptr;
+    SceneObject* root = panelRoot(e, "NameInputPanel", {460, 360}, box);
+    auto* panel = root->addComponent<NameInputPanel>();
+    localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {400, 60}, "なまえをつける", "Name your pet", 34);
+    SceneObject* fieldObj = SceneKit::uiBox(e, "InputField", box, {0.5f, 0.5f}, {0, 10}, {380, 64});
+    auto* field = fieldObj->addComponent<UiInputField>();
+    field->fontSize = 30;
+    // Long enough for any pet's name; the label under the pet cuts what is wider than it.
+    field->characterLimit = 24;
+    panel->inputField = field;
+    panelButton(e, box, "cancel", {-100, -110}, {170, 64}, "キャンセル", "Cancel", Color(0.93f, 0.88f, 0.8f, 1));
+    panelButton(e, box, "ok", {100, -110}, {170, 64}, "OK", "OK", Color(1.0f, 0.84f, 0.55f, 1));
+    return root;
+}
+
+void wirePetPanels(Engine& e, ButtonManager* bm) {
+    bm->playerSelectPanelTemplate = buildPlayerSelectPanelTemplate(e);
+    bm->nameInputPanelTemplate = buildNameInputPanelTemplate(e);
 }
 
 Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
@@ -194,13 +349,18 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     SceneObject* nameObj = SceneKit::uiBox(e, "NameText", hud.canvas, {0.5f, 0.5f}, {0, 0}, {300, 40});
     hud.name = SceneKit::text(nameObj, "", 28, kCream, UiText::Align::Center, true);
     hud.name->shadow = Color(0.25f, 0.12f, 0.02f, 0.9f);
+    hud.name->overflow = UiText::Overflow::Ellipsis;
     auto* follow = nameObj->addComponent<FollowWorldObject>();
     follow->target = pet;
 
     SceneObject* safe = SceneKit::uiObject(e, "SafeArea", hud.canvas, {0, 0}, {1, 1});
     safe->addComponent<SafeAreaFitter>();
 
-    hud.texts = SceneKit::uiObject(e, "Texts", safe, {0, 0}, {1, 1});
+    // The texts and buttons stay on the cage, whatever the window's shape.
+    SceneObject* cage = SceneKit::uiObject(e, "CageArea", safe, {0, 0}, {1, 1});
+    cage->addComponent<CameraAreaFitter>();
+
+    hud.texts = SceneKit::uiObject(e, "Texts", cage, {0, 0}, {1, 1});
     SceneObject* dayObj = SceneKit::uiBox(e, "DayText", hud.texts, {0, 1}, {120, -38}, {220, 50});
     hud.day = SceneKit::text(dayObj, "", 34, kInk, UiText::Align::Start, true);
     hud.day->shadow = Color(1, 1, 1, 0.8f);
@@ -210,21 +370,19 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     statusChip(e, hud.texts, "FoodChip", {1, 1}, {-90, -36}, "sprites/food.svg", hud.food);
     statusChip(e, hud.texts, "WaterChip", {1, 1}, {-90, -96}, "sprites/water_drop.svg", hud.water);
 
-    hud.buttons = SceneKit::uiObject(e, "Buttons", safe, {0, 0}, {1, 1});
-    roundButton(e, hud.buttons, "food", {0.5f, 0}, {-190, 80}, "sprites/btn_food.svg", bm);
-    roundButton(e, hud.buttons, "water", {0.5f, 0}, {-64, 80}, "sprites/btn_water.svg", bm);
-    roundButton(e, hud.buttons, "watch", {0.5f, 0}, {64, 80}, "sprites/btn_watch.svg", bm);
-    roundButton(e, hud.buttons, "menu", {0.5f, 0}, {190, 80}, "sprites/btn_menu.svg", bm);
-    // The cage-upgrade button: shown by the growth update once the pet is big enough.
-    hud.poolButton = SceneKit::uiBox(e, "Button_pool", hud.buttons, {1, 1}, {-70, -170}, {96, 96});
-    hud.poolButton->addComponent<UiImage>()->sprite = "sprites/btn_pool.svg";
-    hud.poolButton->setActive(false);
+    hud.buttons = SceneKit::uiObject(e, "Buttons", cage, {0, 0}, {1, 1});
+    buildScreenButtons(e, hud, bm);
 
-    hud.watchEnd = roundButton(e, safe, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
+    hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
     hud.watchEnd->setActive(false);
 
     buildMenuPanel(e, hud, bm);
     return hud;
+}
+// The sound switch and the music rotation, with the three tunes made at build time.
+void addSoundSettings(SceneObject* managers) {
+    managers->addComponent<ConfigManager>();
+    managers->addComponent<BgmManager>()->bgmNameList = {"bgm1", "bgm2", "bgm3"};
 }
 }  // namespace
 
@@ -249,6 +407,7 @@ void DefaultScene::build(Engine& e) {
     auto* food = managers->addComponent<FoodManager>();
     auto* water = managers->addComponent<WaterManager>();
     auto* buttons = managers->addComponent<ButtonManager>();
+    addSoundSettings(managers);
     (void)time;
 
     SceneObject* fade = e.createObject("CameraFade");
@@ -273,4 +432,5 @@ void DefaultScene::build(Engine& e) {
     player->tapEffectTemplate = tapEffect;
     buttons->menuPanel = hud.menuPanel;
     buttons->menuPanelTweenList = hud.menuTweens;
+    wirePetPanels(e, buttons);
 }

@@ -1,6 +1,8 @@
 #include "scenes/GameScenes.h"
 
 #include "care/FoodManager.h"
+#include "care/NameInputPanel.h"
+#include "care/PlayerSelectPanel.h"
 #include "care/Player.h"
 #include "care/WaterManager.h"
 #include "core/AppManager.h"
@@ -39,6 +41,7 @@ ordered_json textsOf(Engine& e) {
     if (auto* f = e.find<FoodManager>()) put("food", f->foodText);
     if (auto* w = e.find<WaterManager>()) put("water", w->waterText);
     if (auto* a = e.find<AppManager>(); a && a->playerClass) put("name", a->playerClass->nameText);
+    if (auto* b = e.find<ButtonManager>()) put("bgm", b->bgmConfigButtonText), put("sound", b->soundConfigButtonText);
     return t;
 }
 
@@ -55,6 +58,13 @@ ordered_json petOf(AppManager& app) {
 }
 
 bool shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
+
+// The pet's panels and the cage-upgrade button, as the player sees them.
+void putPetPanels(Engine& e, ordered_json& sh) {
+    if (auto* g = e.find<GrowManager>()) sh["pool"] = shown(g->poolChangeButton);
+    sh["name_panel"] = !e.findAll<NameInputPanel>().empty();
+    sh["kind_panel"] = !e.findAll<PlayerSelectPanel>().empty();
+}
 }  // namespace
 
 nlohmann::ordered_json GameScenes::snapshot(Engine& e) {
@@ -90,6 +100,7 @@ nlohmann::ordered_json GameScenes::snapshot(Engine& e) {
         sh["texts"] = shown(app->texts);
         sh["watch_end"] = shown(app->watchEndButton);
         if (auto* bm = e.find<ButtonManager>()) sh["menu"] = shown(bm->menuPanel);
+        putPetPanels(e, sh);
         s["shown"] = sh;
     }
     if (auto* audio = e.find<AudioManager>()) {

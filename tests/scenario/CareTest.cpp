@@ -32,6 +32,31 @@ TEST_F(ScenarioTest, HungerFallsOnePointPer3456Seconds) {
     EXPECT_EQ(snap()["settings"]["hungryParam"], 69);
 }
 
+TEST_F(ScenarioTest, TheGreetingDialogStopsPressesAndTapsUntilAnswered) {
+    launch("en");
+    run("frames 3");
+    ASSERT_EQ(snap()["dialogs_open"].size(), 1u);
+    for (const char* press : {"button food", "button menu", "tap 0 0"}) {
+        EXPECT_FALSE(driver->exec(press)) << press;
+        EXPECT_NE(lastError().find("covered by a dialog"), std::string::npos) << lastError();
+    }
+    run("frames 1");
+    EXPECT_TRUE(snap()["pellets"].empty()) << "no pellet falls behind the greeting";
+    EXPECT_FALSE(snap()["shown"]["menu"]);
+    answerAll();
+    run("button food\nframes 1");
+    EXPECT_EQ(snap()["pellets"].size(), 1u);
+}
+
+TEST_F(ScenarioTest, TheOpenMenuPanelCoversTheScreensButtons) {
+    settledFirstLaunch();
+    run("button menu\nwait 0.5");
+    EXPECT_FALSE(driver->exec("button food"));
+    EXPECT_NE(lastError().find("button food is covered by"), std::string::npos) << lastError();
+    run("frames 1");
+    EXPECT_TRUE(snap()["pellets"].empty());
+}
+
 TEST_F(ScenarioTest, APelletIsChasedAndEaten) {
     settledFirstLaunch();
     driver->clearEvents();
@@ -58,7 +83,8 @@ TEST_F(ScenarioTest, EatingNeverFillsPastAHundred) {
 
 TEST_F(ScenarioTest, TappingTheCageSendsThePetThereAndTappingThePetPutsItToSleep) {
     settledFirstLaunch();
-    run("tap 5 5\nwait 2.5");
+    // Near the screen's top right corner, beyond the cage's edges.
+    run("tap 3.2 5.5\nwait 2.5");
     auto s = snap();
     // The tap is clamped to the cage and the pet's mouth, not its middle, arrives at the top edge.
     EXPECT_NEAR(s["pet"]["position"][0].get<double>(), 2.9, 0.11);

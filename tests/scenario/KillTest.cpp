@@ -75,9 +75,18 @@ fs::path writeScript(const fs::path& dir) {
     fs::path p = dir / "script.txt";
     std::ofstream s(p);
     s << "frames 3\nanswer positive\nanswer positive\nprint\n";
-    // Every pass writes keys: pellets eaten, hunger and dates stamped, the size updated.
-    for (int i = 0; i < 2000; ++i) s << "button food\nclock +400\nwait 0.6\nprint\n";
+    // Every pass writes keys: pellets eaten, hunger and dates stamped, the size updated. Now and
+    // then the pet starves while the game is away and the death dialog's answer resets it.
+    for (int i = 0; i < 2000; ++i) {
+        s << "button food\nclock +400\nwait 0.6\nprint\n";
+        if (i % 4 == 3) s << "clock +350000\nwait 1.1\nanswer positive\nwait 0.1\nprint\n";
+    }
     return p;
+}
+
+// The instant a stored date stands for, in ticks (every date we write is packed the same way).
+int64_t ticksOf(const std::string& stamp) {
+    return static_cast<int64_t>(static_cast<uint64_t>(std::stoll(stamp)) & ((uint64_t{1} << 62) - 1));
 }
 }  // namespace
 
@@ -87,7 +96,7 @@ TEST(KillTest, AKilledGameLosesNoCommittedKeyAndLeavesAStoreThatOpens) {
     fs::create_directories(root);
     fs::path script = writeScript(root);
     std::mt19937 rnd(20261222);
-    for (int run = 0; run < 30; ++run) {
+    for (int run = 0; run < 200; ++run) {
         fs::path data = root / ("run" + std::to_string(run));
         nlohmann::json committed;
         {
@@ -101,14 +110,20 @@ TEST(KillTest, AKilledGameLosesNoCommittedKeyAndLeavesAStoreThatOpens) {
             EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << "run " << run;
         for (auto& [key, value] : committed.items()) {
             if (value.is_number_integer()) {
-                // Hunger may have moved on after the snapshot; everything else written once stays.
                 EXPECT_NE(store->getInt(key, INT32_MIN), INT32_MIN) << key << " lost in run " << run;
-                if (key == "firstBootFlag" || key == "playerType") EXPECT_EQ(store->getInt(key, -1), value.get<int>());
             } else {
                 EXPECT_NE(store->getString(key, "\x01"), "\x01") << key << " lost in run " << run;
-                if (key == "firstSaveDate" || key == "playerName")
-                    EXPECT_EQ(store->getString(key, ""), value.get<std::string>()) << key << " in run " << run;
             }
+        }
+        // A death keeps the pet's kind and name; a reset moves the birth on, never back.
+        EXPECT_EQ(store->getInt("playerType", -1), committed["playerType"].get<int>()) << "run " << run;
+        EXPECT_EQ(store->getString("playerName", ""), committed["playerName"].get<std::string>()) << "run " << run;
+        const int64_t birth = ticksOf(store->getString("firstSaveDate", "0"));
+        EXPECT_GE(birth, ticksOf(committed["firstSaveDate"].get<std::string>())) << "run " << run;
+        // A reset writes every date at once, so no date of the dead pet outlives its birth.
+        for (const char* key : {"lastSaveDate", "lastHungryParamUpdateDate", "lastWaterChangeDate"}) {
+            const std::string stamp = store->getString(key, "");
+            if (!stamp.empty()) EXPECT_GE(ticksOf(stamp), birth) << key << " older than the birth in run " << run;
         }
     }
     fs::remove_all(root);

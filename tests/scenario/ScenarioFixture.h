@@ -11,6 +11,7 @@
 
 #include "platform/DialogQueue.h"
 #include "platform/headless/Driver.h"
+#include "scenes/GameScenes.h"
 
 // A whole game on the headless driver with its own data folder.
 class ScenarioTest : public ::testing::Test {
@@ -34,6 +35,10 @@ protected:
         o.now = now;
         o.tz = tz;
         o.assetDir = HAMSTER_ASSET_DIR;
+        o.registerScenes = GameScenes::registerAll;
+        o.bootScene = GameScenes::kBoot;
+        o.snapshot = GameScenes::snapshot;
+        o.server = server;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
@@ -75,5 +80,6 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string server;   // set before launch: the notice server's root; empty: offline
     std::unique_ptr<Driver> driver;
 };

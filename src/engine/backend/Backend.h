@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct PointerEvent {
 struct InputEvents {
     std::vector<PointerEvent> pointer;
     std::string textInput;      // UTF-8 typed this frame
+    std::optional<std::string> composition;   // an input method's text being composed, when it changed
     bool backspace = false;
     bool enter = false;
     bool escape = false;        // the window's back/close action for dialogs
@@ -37,8 +39,6 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // False for the headless backend: the engine then skips drawing altogether.
-    virtual bool draws() const = 0;
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
     // The part of the screen clear of notches, in pixels from the bottom left (as the game expects).
@@ -47,6 +47,8 @@ public:
     virtual void pollInput(InputEvents& out) = 0;
     virtual void startTextInput() {}
     virtual void stopTextInput() {}
+    // Where the focused field is, so that an input method shows its candidates beside it.
+    virtual void setTextInputArea(const Rect& /*screenPixels*/) {}
 
     // Pictures. Paths are absolute. An SVG is rasterised at the given pixel size.
     virtual TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) = 0;

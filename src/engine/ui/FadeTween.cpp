@@ -5,13 +5,11 @@
 
 void FadeTween::playForward() {
     direction = 1;
-    waited = 0;
     if (auto* rt = object().getComponent<RectTransform>()) rt->alpha = 0;
 }
 
 void FadeTween::playReverse() {
     direction = -1;
-    waited = 0;
     if (auto* rt = object().getComponent<RectTransform>()) rt->alpha = 1;
 }
 
@@ -20,10 +18,6 @@ void FadeTween::update() {
     auto* rt = object().getComponent<RectTransform>();
     if (!rt) return;
     float dt = engine().deltaTime();
-    if (waited < delay) {
-        waited += dt;
-        return;
-    }
     float step = duration > 0 ? dt / duration : 1.0f;
     rt->alpha += step * float(direction);
     if (rt->alpha >= 1) rt->alpha = 1, direction = 0;

@@ -33,6 +33,9 @@ bool isClosing(uint32_t cp) {
     return false;
 }
 
+// A file path or a hyphenated word may break after its slashes and hyphens.
+bool breaksAfter(char c) { return c == '/' || c == '-'; }
+
 std::vector<Token> tokenize(const std::string& para) {
     std::vector<Token> out;
     size_t i = 0;
@@ -44,7 +47,7 @@ std::vector<Token> tokenize(const std::string& para) {
             out.push_back({piece, true, false, false});
         } else if (isCjk(cp) || cp == 0x3000) {
             out.push_back({piece, cp == 0x3000, true, isClosing(cp)});
-        } else if (!out.empty() && !out.back().space && !out.back().cjk) {
+        } else if (!out.empty() && !out.back().space && !out.back().cjk && !breaksAfter(out.back().text.back())) {
             out.back().text += piece;   // continue a Latin word
         } else {
             out.push_back({piece, false, false, isClosing(cp)});

@@ -4,7 +4,8 @@
 #include <vector>
 
 // Breaks text into lines that fit a width: between words in Latin text, between characters in
-// Japanese text (never before closing punctuation), and at every line feed.
+// Japanese text (never before closing punctuation), after a slash or hyphen inside a word (a
+// file path), and at every line feed.
 class LineBreaker {
 public:
     using Measure = std::function<int(const std::string&)>;

@@ -18,6 +18,7 @@ public:
         offsetMin = {centerOffset.x - size.x * 0.5f, centerOffset.y - size.y * 0.5f};
         offsetMax = {centerOffset.x + size.x * 0.5f, centerOffset.y + size.y * 0.5f};
     }
+    // Fills the parent whole.
     void stretch() { anchorMin = {0, 0}, anchorMax = {1, 1}, offsetMin = offsetMax = {0, 0}; }
 
     // Screen pixels from the top left, and the opacity after the parents' alphas.

@@ -7,7 +7,7 @@
 void UiImage::drawUi(Backend& backend, const Rect& rect, float alpha, float /*scale*/) {
     Color c = color;
     c.a *= alpha;
-    if (c.a <= 0) return;
+    if (!showsOnScreen(c.a)) return;
     if (sprite.empty()) {
         backend.fillRect(rect, c);
         return;

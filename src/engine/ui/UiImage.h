@@ -9,7 +9,6 @@ class UiImage : public Behaviour<UiImage, UiGraphic> {
 public:
     Color color = Color::white();
     std::string sprite;   // empty: a plain colour
-    bool preserveAspect = false;
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
 
 private:

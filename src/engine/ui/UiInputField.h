@@ -13,13 +13,17 @@ public:
     size_t characterLimit = 0;   // 0: no limit
     std::function<void()> onTextChanged;
     bool focused = false;
+    std::string composition;   // an input method's text not yet committed, shown after the text
 
     void setText(const std::string& value);
     // As if the text was typed or pasted at the end.
     void insert(const std::string& utf8);
     void backspace();
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
-    void onDisableFocus() { focused = false; }
+    void loseFocus() {
+        focused = false;
+        composition.clear();
+    }
 
 private:
     UiText label;

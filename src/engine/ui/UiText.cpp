@@ -6,7 +6,7 @@
 
 UiText::UiText(const UiText& other)
     : Behaviour(other), text(other.text), fontSize(other.fontSize), color(other.color), shadow(other.shadow),
-      bold(other.bold), horizontal(other.horizontal), vertical(other.vertical) {}
+      bold(other.bold), horizontal(other.horizontal), vertical(other.vertical), overflow(other.overflow) {}
 
 UiText::~UiText() { release(); }
 
@@ -15,6 +15,31 @@ void UiText::release() {
         for (auto& l : lines)
             if (l.texture) owner->releaseTexture(l.texture);
     lines.clear();
+}
+
+namespace {
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::vector<std::string> UiText::layout(Backend& backend, int px, int width) const {
+    auto measure = [&](const std::string& s) { return backend.measureText(s, px, bold); };
+    if (overflow == Overflow::Wrap) return LineBreaker::breakLines(text, width, measure);
+    if (measure(text) <= width) return {text};
+    // Cut at code point boundaries, the longest part that fits found by halving (a stored name
+    // may be any length).
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || !continuation(text[i])) cuts.push_back(i);
+    static const std::string ellipsis = "\u2026";
+    auto part = [&](size_t k) {
+        return overflow == Overflow::KeepEnd ? text.substr(cuts[cuts.size() - 1 - k]) : text.substr(0, cuts[k]) + ellipsis;
+    };
+    size_t lo = 0, hi = cuts.size() - 1;   // part(lo) fits (or is empty), part(hi) does not
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        (measure(part(mid)) <= width ? lo : hi) = mid;
+    }
+    return {part(lo)};
 }
 
 void UiText::drawUi(Backend& backend, const Rect& rect, float alpha, float scale) {
@@ -27,8 +52,7 @@ void UiText::drawUi(Backend& backend, const Rect& rect, float alpha, float scale
         renderedSize = px;
         renderedWidth = width;
         TextStyle style{px, Color::white(), bold};
-        auto measure = [&](const std::string& s) { return backend.measureText(s, px, bold); };
-        for (const std::string& s : LineBreaker::breakLines(text, width, measure)) {
+        for (const std::string& s : layout(backend, px, width)) {
             Line l;
             if (!s.empty()) l.texture = backend.renderText(s, style, l.width, l.height);
             if (l.height == 0) l.height = int(std::lround(px * 1.3f));

@@ -20,6 +20,10 @@ public:
     bool bold = false;
     Align horizontal = Align::Center;
     Align vertical = Align::Center;
+    // Wrap: broken into lines. Ellipsis: one line, cut with "…" when too wide. KeepEnd: one line
+    // showing its end when too wide (the end of what is being typed).
+    enum class Overflow { Wrap, Ellipsis, KeepEnd };
+    Overflow overflow = Overflow::Wrap;
 
     void setText(const std::string& value) { text = value; }
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
@@ -30,6 +34,7 @@ private:
         int width = 0, height = 0;
     };
     void release();
+    std::vector<std::string> layout(Backend& backend, int px, int width) const;
     Backend* owner = nullptr;
     std::vector<Line> lines;
     std::string renderedText;

@@ -14,7 +14,12 @@ constexpr Color kAccent{0.0f, 0.47f, 0.75f, 1};
 constexpr Color kDivider{0.85f, 0.85f, 0.85f, 1};
 constexpr Color kPressed{0.92f, 0.92f, 0.92f, 1};
 
-// The layout is designed on a 960-pixel-high screen.
+// The layout is designed on a 540x960 screen and scaled as the game's interface is: by the
+// smaller of the two ratios, so a narrow window gets small enough texts and a wide one a box
+// by the cage instead of one across the whole window.
+constexpr float kDesignWidth = 540, kDesignHeight = 960;
+constexpr float kMaxBoxWidth = 600;   // design units: a little wider than the cage on a wide screen
+
 int scaled(float units, float scale) { return std::max(1, int(std::lround(units * scale))); }
 
 void fillRounded(Backend& backend, const Rect& r, float radius, Color color) {
@@ -62,9 +67,9 @@ void DialogOverlay::build(Backend& backend, const DialogQueue::Dialog& dialog, i
     builtId = dialog.id;
     builtWidth = screenWidth;
     builtHeight = screenHeight;
-    scale = float(screenHeight) / 960.0f;
+    scale = std::min(float(screenWidth) / kDesignWidth, float(screenHeight) / kDesignHeight);
 
-    const float boxWidth = std::round(float(screenWidth) * 0.8f);
+    const float boxWidth = std::round(std::min(float(screenWidth) * 0.8f, kMaxBoxWidth * scale));
     const float padding = float(scaled(28, scale));
     // Sizes shared with the screen's own texts, so a launch opens as few font sizes as it can.
     const int titleSize = scaled(34, scale), messageSize = scaled(26, scale), buttonSize = scaled(28, scale);

@@ -1,6 +1,5 @@
 #include "platform/headless/Driver.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -8,60 +7,26 @@
 #include <istream>
 #include <utility>
 
-#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
-#include "engine/ui/UiButton.h"
 #include "engine/ui/UiInputField.h"
+#include "engine/ui/UiButton.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/PlayerPointer.h"
 #include "platform/headless/RecordingUrlOpener.h"
-#include "scenes/GameScenes.h"
+#include "platform/headless/ScriptCommand.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int64_t kMicrosPerSecond = 1'000'000;
-// Far beyond any scenario, and small enough that microseconds stay inside 64 bits.
-constexpr double kMaxClockStepSeconds = 1e12;
-
-std::vector<std::string> splitWords(const std::string& text) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-        if (i > start) words.push_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-std::optional<uint64_t> parseCount(const std::string& text) {
-    uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// A plain decimal number ("1", "-0.25", "1e3"); no "inf", "nan" or leading '+'.
-std::optional<double> parseNumber(const std::string& text) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::optional<DialogQueue::Answer> parseAnswer(const std::string& text) {
-    if (text == "positive") return DialogQueue::Answer::Positive;
-    if (text == "negative") return DialogQueue::Answer::Negative;
-    if (text == "close") return DialogQueue::Answer::Close;
-    return std::nullopt;
-}
 
 int64_t realNowMicros() {
     using namespace std::chrono;
@@ -89,6 +54,10 @@ Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string
         fail("bad start time (ISO 8601 with a zone expected): " + *options.now);
         return;
     }
+    if (!FakeClock::inDateRange(*start)) {
+        fail("start time outside the years 1 to 9999: " + *options.now);
+        return;
+    }
     if (!fakeClock->setZone(options.tz)) {
         fail("unknown time zone: " + options.tz);
         return;
@@ -113,6 +82,7 @@ FakeClock& Driver::clock() { return *fakeClock; }
 
 bool Driver::launch() {
     if (options.dataDir.empty()) return fail("no data folder given");
+    if (!options.registerScenes || options.bootScene.empty()) return fail("no game given to play (scenes and boot scene)");
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) return fail("cannot create the data folder " + options.dataDir + ": " + ec.message());
@@ -130,6 +100,7 @@ bool Driver::launch() {
     dialogQueue->onAnswered = [this](int id, DialogQueue::Answer answer) {
         emit("dialog.answer", Json{{"id", id}, {"answer", DialogQueue::answerName(answer)}});
     };
+    SettingsNotice::attach(*store, *dialogQueue, options.lang == "ja");
 
     random = std::make_unique<Random>(options.seed);
 
@@ -151,15 +122,17 @@ bool Driver::launch() {
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
 
     world = std::make_unique<Engine>(*headless, *platformBundle);
+    dialogOverlay = std::make_unique<DialogOverlay>(*dialogQueue);
+    world->addOverlay(dialogOverlay.get());
     world->targetFrameRate = options.fps;
+    world->random = random.get();
+    world->onQuitRequested = platformBundle->quit;
     if (!options.assetDir.empty()) Resources::setRoot(options.assetDir);
     world->scenes().onLoaded = [this](const std::string& name) { emit("scene", Json{{"name", name}}); };
 
-    if (options.registerScenes) options.registerScenes(*world);
-    else GameScenes::registerAll(*world);
-    const std::string boot = options.bootScene.empty() ? std::string(GameScenes::kBoot) : options.bootScene;
-    if (!world->scenes().has(boot)) return fail("no scene named " + boot);
-    world->loadSceneNow(boot);
+    options.registerScenes(*world);
+    if (!world->scenes().has(options.bootScene)) return fail("no scene named " + options.bootScene);
+    world->loadSceneNow(options.bootScene);
     launched = true;
     return true;
 }
@@ -168,6 +141,7 @@ void Driver::teardown() {
     launched = false;
     quiet = true;
     world.reset();
+    dialogOverlay.reset();   // its textures belong to the backend
     headless.reset();
     platformBundle.reset();
     random.reset();
@@ -230,7 +204,12 @@ void Driver::setClock(int64_t utcMicros) {
     fakeClock->setNowUtcMicros(utcMicros);
 }
 
-void Driver::runFrames(uint64_t count) {
+bool Driver::runFrames(uint64_t count) {
+    if (count > ScriptCommand::kMaxFrames)
+        return fail(std::to_string(count) + " frames is more than the " + std::to_string(ScriptCommand::kMaxFrames) +
+                    " one command may run (move the clock with clock +S instead)");
+    if (!FakeClock::inDateRange(clockBaseMicros + elapsedMicros(frameCount + count)))
+        return fail("the clock would pass the end of the year 9999");
     const double step = 1.0 / double(options.fps);
     for (uint64_t i = 0; i < count && !quitFlag; ++i) {
         ++frameCount;
@@ -238,153 +217,137 @@ void Driver::runFrames(uint64_t count) {
         world->frame(step);
         if (quitFlag) finishQuit();
     }
+    return true;
 }
 
 int Driver::run(std::istream& script) {
     if (!launched) return 2;
     std::string line;
-    while (!quitFlag && std::getline(script, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!quitFlag && std::getline(script, line))
         if (!exec(line)) return 2;
+    return 0;
+}
+
+int Driver::run(const std::vector<ScriptCommand>& script) {
+    if (!launched) return 2;
+    for (const ScriptCommand& command : script) {
+        if (quitFlag) break;
+        if (!exec(command)) return 2;
     }
     return 0;
 }
 
-std::string Driver::unescapeText(const std::string& text) {
-    std::string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 1 < text.size()) {
-            char next = text[i + 1];
-            if (next == 'n' || next == 'r' || next == '\\') {
-                result += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
-                ++i;
-                continue;
-            }
-        }
-        result += c;
-    }
-    return result;
+bool Driver::plays(const ScriptCommand& command) { return command.verb != ScriptCommand::Verb::Screenshot; }
+
+std::string Driver::errorEvent(const std::string& text) {
+    return Json{{"event", "error"}, {"frame", 0}, {"clock", nullptr}, {"text", text}}.dump(
+        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool Driver::exec(const std::string& line) {
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') return true;
+    if (quitFlag) return true;
+    std::string error;
+    std::optional<ScriptCommand> command = ScriptCommand::parse(line, error);
+    if (!error.empty()) return fail(error);
+    return !command || exec(*command);
+}
+
+bool Driver::exec(const ScriptCommand& command) {
     if (quitFlag) return true;
     if (!launched) return fail("the game is not running");
-
-    size_t wordEnd = line.find_first_of(" \t", first);
-    const std::string command = line.substr(first, wordEnd == std::string::npos ? std::string::npos : wordEnd - first);
-    const std::string rest = wordEnd == std::string::npos ? std::string() : line.substr(wordEnd + 1);
-    const std::vector<std::string> args = splitWords(rest);
-    auto noArgs = [&](auto action) {
-        if (!args.empty()) return fail("bad argument: " + line);
-        action();
-        return true;
-    };
-
     bool done = false;
     // Whatever a game hook throws is reported like any other failed command instead of ending the process.
     try {
-        if (command == "frames") done = cmdFrames(args);
-        else if (command == "wait") done = cmdWait(args);
-        else if (command == "clock") done = cmdClock(args);
-        else if (command == "tz") done = cmdTz(args);
-        else if (command == "background") done = noArgs([this] { world->applicationPause(true); });
-        else if (command == "foreground") done = noArgs([this] { world->applicationPause(false); });
-        else if (command == "restart") done = noArgs([this] {
-            teardown();
-            launch();
-        }) && launched;
-        else if (command == "button") done = cmdButton(args);
-        else if (command == "tap") done = cmdTap(args);
-        else if (command == "type") done = cmdType(unescapeText(rest));
-        else if (command == "answer") done = cmdAnswer(args);
-        else if (command == "print") done = noArgs([this] { emit("snapshot", snapshotMembers()); });
-        else if (command == "quit") done = noArgs([this] {
-            quitFlag = true;
-            finishQuit();
-        });
-        else if (command == "kind" || command == "panel" || command == "ad") done = fail("not available: " + command);
-        else done = fail("unknown command: " + command);
+        done = dispatch(command);
     } catch (const std::exception& e) {
-        done = fail("failed: " + line + ": " + e.what());
+        done = fail("failed: " + command.line + ": " + e.what());
     }
     if (quitFlag) finishQuit();
     return done;
 }
 
-bool Driver::cmdFrames(const std::vector<std::string>& args) {
-    std::optional<uint64_t> count = args.size() == 1 ? parseCount(args[0]) : std::nullopt;
-    if (!count) return fail("bad argument: frames expects a whole number of frames");
-    runFrames(*count);
-    return true;
+bool Driver::dispatch(const ScriptCommand& c) {
+    using Verb = ScriptCommand::Verb;
+    if (!plays(c)) return fail(std::string(ScriptCommand::verbName(c.verb)) + " is for window scripts: " + c.line);
+    switch (c.verb) {
+        case Verb::Frames: return runFrames(c.count);
+        case Verb::Wait: return cmdWait(c.seconds);
+        case Verb::ClockStep: return cmdClockStep(c.seconds);
+        case Verb::ClockSet: setClock(c.atMicros); return true;
+        case Verb::Tz: return fakeClock->setZone(c.word) || fail("unknown time zone: " + c.word);
+        case Verb::Background: world->applicationPause(true); return true;
+        case Verb::Foreground: world->applicationPause(false); return true;
+        case Verb::Restart:
+            teardown();
+            return launch();
+        case Verb::Button: return cmdButton(c.word);
+        case Verb::Tap: return cmdTap(c.x, c.y);
+        case Verb::Type: return cmdType(c.text);
+        case Verb::Answer: return dialogQueue->answer(c.answer) || fail("no dialog open to answer");
+        case Verb::Print: emit("snapshot", snapshotMembers()); return true;
+        case Verb::Quit:
+            quitFlag = true;
+            finishQuit();
+            return true;
+        case Verb::Kind: return cmdKind(c.count);
+        case Verb::Panel: return cmdPanel(c.word);
+        case Verb::Ad: return fail(std::string("not available: ") + ScriptCommand::verbName(c.verb));
+        case Verb::Screenshot: break;
+    }
+    return fail("unknown command: " + c.line);
 }
 
-bool Driver::cmdWait(const std::vector<std::string>& args) {
-    std::optional<double> seconds = args.size() == 1 ? parseNumber(args[0]) : std::nullopt;
-    if (!seconds || *seconds < 0 || *seconds > kMaxClockStepSeconds)
-        return fail("bad argument: wait expects seconds, not negative");
+bool Driver::cmdWait(double seconds) {
     // 0.1 s at 60 fps is 6.000000000000001 frames in binary; it means 6.
-    double frames = std::ceil(*seconds * double(options.fps) - 1e-9);
-    runFrames(frames > 0 ? uint64_t(frames) : 0);
+    double frames = std::ceil(seconds * double(options.fps) - 1e-9);
+    if (frames > double(ScriptCommand::kMaxFrames))
+        return fail("wait " + std::to_string(seconds) + " is more than the " + std::to_string(ScriptCommand::kMaxFrames) +
+                    " frames one command may run (move the clock with clock +S instead)");
+    return runFrames(frames > 0 ? uint64_t(frames) : 0);
+}
+
+bool Driver::cmdClockStep(double seconds) {
+    // The step is at most the width of the date range, so this stays far inside 64 bits.
+    const int64_t target = fakeClock->nowUtcMicros() + std::llround(seconds * double(kMicrosPerSecond));
+    if (!FakeClock::inDateRange(target))
+        return fail("clock " + std::to_string(seconds) + " s leaves the years 1 to 9999");
+    setClock(target);
     return true;
 }
 
-bool Driver::cmdClock(const std::vector<std::string>& args) {
-    if (args.size() == 2 && args[0] == "set") {
-        std::optional<int64_t> at = FakeClock::parseIso8601(args[1]);
-        if (!at) return fail("bad argument: clock set expects ISO 8601 with a zone: " + args[1]);
-        setClock(*at);
-        return true;
-    }
-    const std::string& step = args.size() == 1 ? args[0] : std::string();
-    if (step.size() < 2 || (step[0] != '+' && step[0] != '-') || step[1] == '+' || step[1] == '-')
-        return fail("bad argument: clock expects +S, -S or set TIME");
-    std::optional<double> seconds = parseNumber(step.substr(1));
-    if (!seconds || *seconds > kMaxClockStepSeconds) return fail("bad argument: clock " + step);
-    int64_t micros = std::llround(*seconds * double(kMicrosPerSecond));
-    setClock(fakeClock->nowUtcMicros() + (step[0] == '-' ? -micros : micros));
+bool Driver::cmdButton(const std::string& name) {
+    PlayerPointer pointer(*world, *dialogQueue);
+    std::string why;
+    std::optional<Vec2> at = pointer.aimButton(name, why);
+    if (!at) return fail(why);
+    pointer.click(*at);
     return true;
 }
 
-bool Driver::cmdTz(const std::vector<std::string>& args) {
-    if (args.size() != 1) return fail("bad argument: tz expects one zone name");
-    if (!fakeClock->setZone(args[0])) return fail("unknown time zone: " + args[0]);
-    return true;
-}
-
-bool Driver::cmdButton(const std::vector<std::string>& args) {
-    if (args.size() != 1) return fail("bad argument: button expects one name");
-    UiButton* found = nullptr;
-    for (UiButton* b : world->findAll<UiButton>()) {
-        if (!b->enabled || b->command != args[0]) continue;
-        if (!found || (!found->interactable && b->interactable)) found = b;
-    }
-    if (!found) return fail("no shown button: " + args[0]);
-    found->press();
-    return true;
-}
-
-bool Driver::cmdTap(const std::vector<std::string>& args) {
-    std::optional<double> x = args.size() == 2 ? parseNumber(args[0]) : std::nullopt;
-    std::optional<double> y = args.size() == 2 ? parseNumber(args[1]) : std::nullopt;
-    if (!x || !y) return fail("bad argument: tap expects X Y");
-    Camera* camera = Camera::main();
-    if (!camera) return fail("no main camera to tap through");
-    UiButton* target = nullptr;
+bool Driver::buttonShown(const std::string& command) {
     for (UiButton* b : world->findAll<UiButton>())
-        if (b->enabled && b->command == "tap") {
-            target = b;
-            break;
-        }
-    if (!target) return fail("no shown button: tap");
-    Input& input = world->input();
-    input.position = camera->worldToScreen(Vec3(float(*x), float(*y), 0));
-    input.held = false;
-    input.releasedThisFrame = true;
-    target->press();
+        if (b->enabled && b->command == command) return true;
+    return false;
+}
+
+// The kind panel's buttons are named kind_1, kind_2, ...
+bool Driver::cmdKind(uint64_t n) {
+    const std::string name = "kind_" + std::to_string(n);
+    if (!buttonShown(name)) return fail("no kind button " + std::to_string(n) + " shown (is the kind panel open?)");
+    return cmdButton(name);
+}
+
+bool Driver::cmdPanel(const std::string& which) {
+    if (!buttonShown(which)) return fail("no open panel with a " + which + " button");
+    return cmdButton(which);
+}
+
+bool Driver::cmdTap(double x, double y) {
+    PlayerPointer pointer(*world, *dialogQueue);
+    std::string why;
+    std::optional<Vec2> at = pointer.aimTap(x, y, why);
+    if (!at) return fail(why);
+    pointer.click(*at);
     return true;
 }
 
@@ -403,24 +366,27 @@ bool Driver::cmdType(const std::string& text) {
     return true;
 }
 
-bool Driver::cmdAnswer(const std::vector<std::string>& args) {
-    std::optional<DialogQueue::Answer> answer = args.size() == 1 ? parseAnswer(args[0]) : std::nullopt;
-    if (!answer) return fail("bad argument: answer expects positive, negative or close");
-    if (!dialogQueue->answer(*answer)) return fail("no dialog open to answer");
-    return true;
+nlohmann::ordered_json Driver::storedSettings() const {
+    // Keys come from the store once each, so they are appended without the ordered map's
+    // linear look-up per key (which made a print of many keys quadratic).
+    Json settings = Json::object();
+    auto& members = settings.get_ref<Json::object_t&>();
+    const std::vector<SavedSettings::Entry> entries = store->entries();
+    members.reserve(entries.size());
+    for (const SavedSettings::Entry& e : entries) {
+        if (const int32_t* i = std::get_if<int32_t>(&e.value)) members.emplace_back(e.key, *i);
+        else members.emplace_back(e.key, std::get<std::string>(e.value));
+    }
+    return settings;
 }
 
 nlohmann::ordered_json Driver::snapshotMembers() {
-    Json game = options.snapshot ? options.snapshot(*world) : Json(GameScenes::snapshot(*world));
+    Json game = options.snapshot ? options.snapshot(*world) : Json::object();
     if (!game.is_object()) game = Json::object();
 
     Json open = Json::array();
     for (const DialogQueue::Dialog& d : dialogQueue->open()) open.push_back(d.id);
-    Json settings = Json::object();
-    for (const SavedSettings::Entry& e : store->entries()) {
-        if (const int32_t* i = std::get_if<int32_t>(&e.value)) settings[e.key] = *i;
-        else settings[e.key] = std::get<std::string>(e.value);
-    }
+    Json settings = storedSettings();
 
     // The order a reader of the event expects; members the game adds beyond these go before the driver's own.
     static const char* const order[] = {"scene", "state", "texts", "pet", "pellets", "dirt", "overlay", "shown"};

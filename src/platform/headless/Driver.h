@@ -11,6 +11,7 @@
 
 #include "engine/Debug.h"
 
+class DialogOverlay;
 class DialogQueue;
 class Engine;
 class FakeClock;
@@ -19,6 +20,7 @@ class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
 struct Platform;
+struct ScriptCommand;
 
 struct DriverOptions {
     std::string dataDir;
@@ -30,10 +32,11 @@ struct DriverOptions {
     std::string server;
     bool devBuild = false;
     std::string assetDir;   // empty: the engine's default
-    // The game unless told otherwise, so that driver tests can run a small scene of their own.
-    std::function<void(Engine&)> registerScenes;                 // empty: GameScenes::registerAll
-    std::string bootScene;                                       // empty: GameScenes::kBoot
-    std::function<nlohmann::ordered_json(Engine&)> snapshot;     // empty: GameScenes::snapshot
+    // What to play, handed in by whoever links the game (the app, the scenario tests), so that
+    // the driver itself never depends on it. The scenes and the boot scene are required.
+    std::function<void(Engine&)> registerScenes;
+    std::string bootScene;
+    std::function<nlohmann::ordered_json(Engine&)> snapshot;     // empty: the driver's members only
     // Long scripted runs can turn off keeping every event in memory.
     bool keepEvents = true;
 };
@@ -49,10 +52,15 @@ public:
 
     // False when the launch failed (a bad --now, --tz or data folder); an `error` event says why.
     bool ok() const { return launched; }
-    // Runs commands to the end of the script or a quit (0), or to the first error (2).
+    // Runs commands to the end of the script or a quit (0), or to the first error (2). Each line
+    // is checked before it runs.
     int run(std::istream& script);
-    // One command line; false, with an `error` event, when it could not be carried out.
+    // A script checked beforehand (a file).
+    int run(const std::vector<ScriptCommand>& script);
+    // One command line; false, with an `error` event, when it is not a command or could not be
+    // carried out.
     bool exec(const std::string& line);
+    bool exec(const ScriptCommand& command);
     bool quitRequested() const { return quitFlag; }
 
     // Valid while ok().
@@ -68,14 +76,17 @@ public:
     void clearEvents() { recorded.clear(); }
     uint64_t framesRun() const { return frameCount; }
 
-    // A command's text argument: \n, \r and \\ stand for a line feed, a carriage return and a backslash.
-    static std::string unescapeText(const std::string& text);
+    // False for the commands only a window script can play (screenshot).
+    static bool plays(const ScriptCommand& command);
+    // The `error` event of a problem found before any driver runs (a script file that does not
+    // parse), in the shape of the driver's own.
+    static std::string errorEvent(const std::string& text);
 
 private:
     bool launch();
     nlohmann::ordered_json snapshotMembers();
     void teardown();
-    void runFrames(uint64_t count);
+    bool runFrames(uint64_t count);
     int64_t elapsedMicros(uint64_t frames) const;
     void setClock(int64_t utcMicros);
     void emit(const std::string& name, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
@@ -84,14 +95,16 @@ private:
     const std::string& clockText();
     void finishQuit();
 
-    bool cmdFrames(const std::vector<std::string>& args);
-    bool cmdWait(const std::vector<std::string>& args);
-    bool cmdClock(const std::vector<std::string>& args);
-    bool cmdTz(const std::vector<std::string>& args);
-    bool cmdButton(const std::vector<std::string>& args);
-    bool cmdTap(const std::vector<std::string>& args);
+    bool dispatch(const ScriptCommand& command);
+    bool cmdWait(double seconds);
+    bool cmdClockStep(double seconds);
+    bool cmdButton(const std::string& name);
+    bool cmdTap(double x, double y);
+    bool buttonShown(const std::string& command);
+    bool cmdKind(uint64_t n);
+    bool cmdPanel(const std::string& which);
     bool cmdType(const std::string& text);
-    bool cmdAnswer(const std::vector<std::string>& args);
+    nlohmann::ordered_json storedSettings() const;
 
     DriverOptions options;
     std::function<void(const std::string&)> out;
@@ -106,6 +119,8 @@ private:
     std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<HeadlessBackend> headless;
+    // The window's dialog overlay, so that an open dialog stops clicks here as it does there.
+    std::unique_ptr<DialogOverlay> dialogOverlay;
     std::unique_ptr<Engine> world;
 
     bool launched = false;

@@ -94,6 +94,14 @@ bool FakeClock::setZone(const std::string& ianaName) {
     return true;
 }
 
+bool FakeClock::knownZone(const std::string& ianaName) {
+    try {
+        return date::locate_zone(ianaName) != nullptr;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string FakeClock::zone() const { return zoneName; }
 
 void FakeClock::advanceMicros(int64_t micros) { nowMicros += micros; }

@@ -14,16 +14,6 @@ double shortestDecimal(float value) {
 }
 }  // namespace
 
-TextureId HeadlessBackend::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
-    width = measureText(utf8, style.fontSize, style.bold);
-    height = style.fontSize + style.fontSize / 4;
-    return 0;
-}
-
-int HeadlessBackend::measureText(const std::string& utf8, int fontSize, bool /*bold*/) {
-    return int(double(fontSize) * 0.6 * double(utf8.size()));
-}
-
 ClipId HeadlessBackend::loadClip(const std::string& path) {
     if (auto it = clipsByPath.find(path); it != clipsByPath.end()) return it->second;
     std::error_code ec;

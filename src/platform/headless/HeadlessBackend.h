@@ -6,33 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/backend/Backend.h"
+#include "platform/headless/RecordingPainter.h"
 
-// The backend of the driver: nothing is drawn and no input arrives; what would be heard is
-// reported as `sound` events so that scripts can check it.
-class HeadlessBackend : public Backend {
+// The backend of the driver: frames are drawn into the recording painter and no input arrives;
+// what would be heard is reported as `sound` events so that scripts can check it.
+class HeadlessBackend : public RecordingPainter {
 public:
-    bool draws() const override { return false; }
     int screenWidth() const override { return 540; }
     int screenHeight() const override { return 960; }
 
     void pollInput(InputEvents& /*out*/) override {}
-
-    TextureId loadTexture(const std::string& /*path*/, int /*pixelWidth*/, int /*pixelHeight*/) override { return 0; }
-    TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
-    // A rough width; the game's logic never depends on it.
-    int measureText(const std::string& utf8, int fontSize, bool bold) override;
-    void releaseTexture(TextureId /*id*/) override {}
-
-    void beginFrame() override {}
-    void setViewport(const Rect& /*pixels*/) override {}
-    void clear(Color /*color*/) override {}
-    void drawTexture(TextureId /*id*/, const Rect& /*dst*/, float /*angleDeg*/, bool /*flipX*/, bool /*flipY*/,
-                     Color /*tint*/) override {}
-    void fillRect(const Rect& /*dst*/, Color /*color*/) override {}
-    void drawCircle(Vec2 /*center*/, float /*radius*/, Color /*color*/) override {}
-    void endFrame() override {}
-    bool savePng(const std::string& /*path*/) override { return false; }
 
     // The file must exist; the clip's name is the file name without folders and extension.
     ClipId loadClip(const std::string& path) override;

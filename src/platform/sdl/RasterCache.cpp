@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,13 +43,6 @@ RasterCache::RasterCache(std::string dir, std::string shippedDir) : folder(std::
 
 void RasterCache::bakeInto(std::string dir) {
     if (makeFolder(dir)) baking = std::move(dir);
-}
-
-std::string RasterCache::defaultFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : (home && *home ? std::string(home) + "/.cache" : std::string());
-    return base.empty() ? std::string() : base + "/hamster/pictures";
 }
 
 std::string RasterCache::userEntry(const std::string& svgPath, int width, int height) const {

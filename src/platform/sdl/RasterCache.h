@@ -14,8 +14,6 @@ class RasterCache {
 public:
     // An empty folder turns that folder off.
     explicit RasterCache(std::string userFolder, std::string shippedFolder = {});
-    // The user's cache folder for the game's pictures.
-    static std::string defaultFolder();
     // Writes every picture rasterised from now on into the shipped folder (the build's bake run).
     void bakeInto(std::string folder);
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <alsa/asoundlib.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "engine/Debug.h"
 
 namespace {
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 Uint8 toByte(float channel) { return Uint8(std::lround(clamp01(channel) * 255.0f)); }
 
@@ -97,6 +100,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
 }
 
 bool SdlBackend::open(const SdlOptions& options) {
+    // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::logError(sdlError("SDL video initialisation failed"));
         return false;
@@ -150,13 +155,15 @@ bool SdlBackend::open(const SdlOptions& options) {
     else
         ttfInit = true;
 
-    // Sound is optional: a machine without an audio device still runs the game, silently.
+    // Sound is optional: a machine without an audio device still runs the game, silently, and
+    // says so in one line. ALSA would print its own search for a device on stderr otherwise.
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::logError(sdlError("no audio device, running silently"));
+        Debug::log(sdlError("no sound device, playing silently"));
     } else {
         audioInit = true;
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Debug::logError(std::string("audio could not be opened, running silently: ") + Mix_GetError());
+            Debug::log(std::string("no sound device, playing silently: ") + Mix_GetError());
         } else {
             audioOpen = true;
             Mix_AllocateChannels(kChannels);
@@ -252,6 +259,13 @@ void SdlBackend::pollInput(InputEvents& out) {
         case SDL_TEXTINPUT:
             out.textInput += e.text.text;
             break;
+        case SDL_TEXTEDITING:
+            out.composition = e.edit.text;
+            break;
+        case SDL_TEXTEDITING_EXT:
+            out.composition = e.editExt.text ? e.editExt.text : "";
+            SDL_free(e.editExt.text);
+            break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
             case SDLK_BACKSPACE: out.backspace = true; break;
@@ -259,6 +273,8 @@ void SdlBackend::pollInput(InputEvents& out) {
             case SDLK_KP_ENTER: out.enter = true; break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK: out.escape = true; break;
+            case SDLK_v:
+            case SDLK_INSERT: pasteInto(out, e.key.keysym); break;
             default: break;
             }
             break;
@@ -288,7 +304,23 @@ void SdlBackend::pollInput(InputEvents& out) {
     out.focusGained = wasLost && !focusLost;
 }
 
+void SdlBackend::pasteInto(InputEvents& out, const SDL_Keysym& key) {
+    bool ctrlV = key.sym == SDLK_v && (key.mod & KMOD_CTRL);
+    bool shiftInsert = key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT);
+    if ((!ctrlV && !shiftInsert) || !SDL_IsTextInputActive() || !SDL_HasClipboardText()) return;
+    // A pasted text arrives as typed text, line breaks included; the field decides what they mean.
+    if (char* text = SDL_GetClipboardText()) {
+        out.textInput += text;
+        SDL_free(text);
+    }
+}
+
 void SdlBackend::startTextInput() { SDL_StartTextInput(); }
+
+void SdlBackend::setTextInputArea(const Rect& area) {
+    SDL_Rect r{int(area.x), int(area.y), int(area.width), int(area.height)};
+    SDL_SetTextInputRect(&r);
+}
 void SdlBackend::stopTextInput() { SDL_StopTextInput(); }
 
 TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey) {

@@ -14,6 +14,7 @@
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlOptions.h"
 
+struct SDL_Keysym;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,13 +32,13 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    bool draws() const override { return true; }
     int screenWidth() const override { return outputWidth; }
     int screenHeight() const override { return outputHeight; }
 
     void pollInput(InputEvents& out) override;
     void startTextInput() override;
     void stopTextInput() override;
+    void setTextInputArea(const Rect& area) override;
 
     TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) override;
     TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
@@ -63,6 +64,7 @@ public:
     bool audioAvailable() const { return audioOpen; }
 
 private:
+    static void pasteInto(InputEvents& out, const SDL_Keysym& key);
     SdlBackend() = default;
     bool open(const SdlOptions& options);
     void refreshOutputSize();

@@ -146,3 +146,34 @@ TEST(FoodManager, TheFrameRefreshWaitsOutBlockingStatesWithoutLosingItsCount) {
     }
 }
 }  // namespace
+
+// A store is outside input: a value no build writes is read as the nearest end of 0..100, so the
+// arithmetic cannot overflow and a pellet cannot kill a full pet. Ordinary values read as stored.
+TEST(FoodManager, StoredValuesOutsideTheRangeAreReadAtItsEnds) {
+    struct Case {
+        int stored;
+        const char* shown;
+        bool alive;
+        int afterPellet;
+    };
+    const std::vector<Case> cases = {
+        {INT32_MIN, "0%", false, 10}, {-1, "0%", false, 10},      {0, "0%", false, 10},
+        {1, "1%", true, 11},          {55, "55%", true, 65},      {100, "100%", true, 100},
+        {101, "100%", true, 100},     {INT32_MAX, "100%", true, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        HungerWorld w;
+        w.store(c.stored, 0);
+        w.log.clear();
+        w.food->updateFoodText();
+        EXPECT_EQ(w.foodText->text, c.shown);
+        EXPECT_EQ(w.food->isAlive(), c.alive);
+        w.frames(120);   // two refreshes more
+        const bool outside = c.stored < 0 || c.stored > 100;
+        EXPECT_EQ(w.logLinesStartingWith("settings: \"hungryParam\" holds").size(), outside ? 1u : 0u);
+        w.food->EatFood();
+        EXPECT_EQ(w.settings.getInt(kValue, -1), c.afterPellet);
+        EXPECT_EQ(w.food->isAlive(), true);
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -205,4 +207,60 @@ TEST(DateStamp, FormatsLocalTicksForLogs) {
     EXPECT_EQ(DateStamp::formatLocal(DateStamp::kMaxTicks), "9999/12/31 23:59:59");
     EXPECT_EQ(DateStamp::formatLocal(638'396'640'000'000'000 + 36'000'000'000 * 13 + 50 * int64_t{600'000'000} + 70'000'000),
               "2024/01/01 13:50:07");
+}
+
+TEST(DateStamp, AnUnreadableTextIsLoggedOnceAndCutShort) {
+    FakeClock clock(at("2024-01-01T00:00:00Z"), "UTC");
+    MemorySettings settings;
+    const std::string huge(1 << 20, '7');   // digits, but far too many for a number
+    settings.setString("HugeDate", huge);
+    ErrorCapture capture;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(DateStamp::elapsedSeconds(settings, "HugeDate", clock), 0.0);
+    ASSERT_EQ(capture.errors.size(), 1u);
+    EXPECT_LT(capture.errors[0].size(), 300u);
+    EXPECT_NE(capture.errors[0].find("HugeDate"), std::string::npos);
+    EXPECT_NE(capture.errors[0].find("1048576 bytes"), std::string::npos) << capture.errors[0];
+    // Another bad text in the same key is news again.
+    settings.setString("HugeDate", "oops");
+    DateStamp::elapsedSeconds(settings, "HugeDate", clock);
+    EXPECT_EQ(capture.errors.size(), 2u);
+}
+
+// Device clocks far outside years 1 to 9999 are held at the ends of the format: what is written
+// still reads back, and elapsed times are finite, with no overflow on the way (see the
+// sanitizer build).
+TEST(DateStamp, ClocksBeyondTheFormatAreHeldAtItsEnds) {
+    const int64_t yearOne = -DateStamp::kUnixEpochTicks / 10;
+    const int64_t lastTick = (DateStamp::kMaxTicks - DateStamp::kUnixEpochTicks) / 10;
+    struct Case {
+        const char* name;
+        int64_t micros;
+        int64_t expectedUtcMicros;   // the instant the written date stands for
+    };
+    const std::vector<Case> cases = {
+        {"the last moment of the format", lastTick, lastTick},
+        {"just past it", lastTick + 1, lastTick},
+        {"9e11 seconds on", int64_t{900'000'000'000} * kSecond, lastTick},
+        {"the end of int64", INT64_MAX, lastTick},
+        {"a year before year 1", yearOne - 366 * kDay, yearOne - kDay + 1},
+        {"9e11 seconds back", -int64_t{900'000'000'000} * kSecond, yearOne - kDay + 1},
+        {"the start of int64", INT64_MIN, yearOne - kDay + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(c.micros, "UTC");
+        const std::string text = DateStamp::now(clock);
+        const std::optional<int64_t> ticks = DateStamp::decodeLocalTicks(text, clock);
+        ASSERT_TRUE(ticks.has_value()) << text;
+        // A date within a day before year 1 reads as a day later (the format's own rule).
+        const int64_t expectedTicks = DateStamp::kUnixEpochTicks + c.expectedUtcMicros * 10;
+        EXPECT_EQ(*ticks, expectedTicks < 0 ? expectedTicks + DateStamp::kTicksPerDay : expectedTicks);
+
+        MemorySettings settings;
+        settings.setString(kKey, "-8584975396854775808");   // 2024-01-01T00:00:00Z
+        const double elapsed = DateStamp::elapsedSeconds(settings, kKey, clock);
+        EXPECT_TRUE(std::isfinite(elapsed));
+        EXPECT_LE(std::abs(elapsed), 320'000'000'000.0);   // no more than the format's ten thousand years
+        EXPECT_EQ(elapsed > 0, c.micros > 0);
+    }
 }

@@ -88,3 +88,28 @@ TEST(GrowManager, WaitsOutTheDeathDialogAndUpdatesOnTheFirstFrameAfter) {
     EXPECT_FLOAT_EQ(w.grow->updateIntervalCount, 0.0f);
 }
 }  // namespace
+
+// Cage levels count up from 0; one from outside below 0 is read as 0 (it would divide the size
+// by zero), and the largest one neither overflows when read nor when raised.
+TEST(GrowManager, CageLevelsFromOutsideKeepTheScaleFinite) {
+    struct Case {
+        int stored;
+        float scale;        // at birth, size 1
+        int afterUpgrade;
+    };
+    const std::vector<Case> cases = {
+        {INT32_MIN, 1.0f, 1}, {-1, 1.0f, 1}, {0, 1.0f, 1}, {3, 0.25f, 4}, {INT32_MAX, 1.0f / 2147483648.0f, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameWorld w;
+        w.launch();
+        w.settings.setString("firstSaveDate", w.stampAgo(0));
+        w.settings.setInt("poolLv", c.stored);
+        w.grow->updatePlayerSizeOnly();
+        EXPECT_FLOAT_EQ(w.pet->transform.localScale.y, c.scale);
+        w.grow->incrementPoolLv();
+        w.frames(240);
+        EXPECT_EQ(w.settings.getInt("poolLv", -5), c.afterUpgrade);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Physics2D.h"
 #include "unit/support/TestWorld.h"
 
 namespace {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ReferenceRemap.h"
 #include "engine/SceneManager.h"
 #include "unit/support/TestWorld.h"
 
@@ -241,3 +243,202 @@ TEST(EngineInstantiate, MakesAShownDeepCopyThatAwakesAtOnce) {
     EXPECT_EQ(log, (Log{"t:awake", "k:awake", "t:start", "k:start", "t:update", "k:update"}));
 }
 }  // namespace
+
+namespace {
+// Records its hooks; `inside` runs in the hook named by `where`, once.
+class ReEntrant : public Behaviour<ReEntrant> {
+public:
+    std::string label;
+    Log* log = nullptr;
+    std::string where;
+    std::function<void(ReEntrant&)> inside;
+
+    void update() override { hook("update"); }
+    void onGui() override { hook("gui"); }
+    void onApplicationPause(bool paused) override { hook(paused ? "pause" : "resume"); }
+    void onDestroy() override { note("destroy"); }
+
+private:
+    void note(const std::string& what) {
+        if (log) log->push_back(label + ":" + what + std::to_string(engine().frameCount()));
+    }
+    void hook(const std::string& what) {
+        note(what);
+        if (what == where && inside) std::exchange(inside, nullptr)(*this);
+    }
+};
+
+ReEntrant* reEntrant(Engine& e, const std::string& label, Log& log) {
+    auto* r = e.createObject(label)->addComponent<ReEntrant>();
+    r->label = label;
+    r->log = &log;
+    return r;
+}
+
+Task loadAtEndOfFrame(Engine& e) {
+    co_await endOfFrame();
+    e.loadSceneNow("two");
+}
+}  // namespace
+
+TEST(EngineReEntry, ASceneLoadAskedForInsideAFrameWaitsForTheFrameToEnd) {
+    struct Case {
+        std::string where;   // the hook of the first component that asks for the load
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"update", {"a:update1", "b:update1", "a:gui1", "b:gui1", "a:destroy1", "b:destroy1", "built1"}},
+        {"gui", {"a:update1", "b:update1", "a:gui1", "b:gui1", "a:destroy1", "b:destroy1", "built1"}},
+        {"task", {"a:update1", "b:update1", "a:gui1", "b:gui1", "a:destroy1", "b:destroy1", "built1"}},
+        // A pause hook run between frames sees a frame that has not begun: nothing is live then,
+        // but the hook's own pass is, so the load still waits for the next frame's end.
+        {"pause", {"a:pause0", "b:pause0", "a:update1", "b:update1", "a:gui1", "b:gui1", "a:destroy1", "b:destroy1",
+                   "built1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Log log;
+        TestWorld world;
+        Engine& e = world.engine;
+        e.scenes().registerScene("one", [&](Engine& en) {
+            ReEntrant* a = reEntrant(en, "a", log);
+            reEntrant(en, "b", log);
+            if (c.where == "task") {
+                a->where = "update";
+                a->inside = [](ReEntrant& self) { self.startTask(loadAtEndOfFrame(self.engine())); };
+            } else {
+                a->where = c.where;
+                a->inside = [](ReEntrant& self) { self.engine().loadSceneNow("two"); };
+            }
+        });
+        e.scenes().registerScene("two", [&](Engine& en) { log.push_back("built" + std::to_string(en.frameCount())); });
+        e.loadSceneNow("one");
+        if (c.where == "pause") {
+            e.applicationPause(true);
+        }
+        world.frames(1, 0.1);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(SceneManager::currentName(), "two");
+    }
+}
+
+TEST(EngineReEntry, APauseAskedForInsideAPassIsDeliveredInTheNextFramesInputStep) {
+    Log log;
+    TestWorld world;
+    Engine& e = world.engine;
+    ReEntrant* a = reEntrant(e, "a", log);
+    reEntrant(e, "b", log);
+    a->where = "update";
+    a->inside = [&log](ReEntrant& self) {
+        // Enough new components that a list shared with the update pass would move under it.
+        for (int i = 0; i < 64; ++i) self.engine().createObject("filler")->addComponent<ReEntrant>();
+        self.engine().applicationPause(true);
+        log.push_back("asked");
+    };
+    world.frames(2, 0.1);
+    EXPECT_EQ(log, (Log{"a:update1", "asked", "b:update1", "a:gui1", "b:gui1", "a:pause2", "b:pause2", "a:update2",
+                        "b:update2", "a:gui2", "b:gui2"}));
+}
+
+namespace {
+// Writes into its owner when the task's frame is freed, as a guard that restores a field would.
+struct TouchOwnerOnRelease {
+    ReEntrant* owner;
+    ~TouchOwnerOnRelease() {
+        owner->log->push_back(owner->label + ":task freed");
+        owner->where.clear();
+    }
+};
+
+Task holdOwner(ReEntrant& owner) {
+    TouchOwnerOnRelease guard{&owner};
+    co_await waitSeconds(1000);
+}
+}  // namespace
+
+TEST(EngineTeardown, TasksAreFreedBeforeTheObjectsTheyBelongTo) {
+    Log log;
+    {
+        TestWorld world;
+        ReEntrant* a = reEntrant(world.engine, "a", log);
+        a->startTask(holdOwner(*a));
+        world.frames(1, 0.1);
+        log.clear();
+    }
+    EXPECT_EQ(log, (Log{"a:task freed", "a:destroy1"}));
+}
+
+TEST(EngineDestroy, ADestroyedObjectsTasksAreFreedBeforeItsComponents) {
+    Log log;
+    TestWorld world;
+    ReEntrant* a = reEntrant(world.engine, "a", log);
+    a->startTask(holdOwner(*a));
+    world.engine.destroy(&a->object());
+    world.frames(1, 0.1);
+    EXPECT_EQ(log, (Log{"a:update1", "a:gui1", "a:destroy1", "a:task freed"}));
+}
+
+namespace {
+// Points at parts of its own tree and at something outside it, in each form a field can take.
+class Linker : public Behaviour<Linker> {
+public:
+    SceneObject* child = nullptr;
+    Probe* childProbe = nullptr;
+    Ref<Probe> childProbeRef;
+    Ref<SceneObject> childRef;
+    std::vector<SceneObject*> parts;
+    SceneObject* outside = nullptr;
+    void remapReferences(const ReferenceRemap& remap) override {
+        remap(child);
+        remap(childProbe);
+        remap(childProbeRef);
+        remap(childRef);
+        remap(parts);
+        remap(outside);
+    }
+};
+}  // namespace
+
+TEST(EngineInstantiate, ACopysReferencesIntoTheCopiedTreePointIntoTheCopy) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* elsewhere = e.createObject("Elsewhere");
+    SceneObject* tmpl = e.createObject("Template");
+    tmpl->setActive(false);
+    SceneObject* kid = e.createObject("Kid", tmpl);
+    SceneObject* grandKid = e.createObject("GrandKid", kid);
+    Probe* kidProbe = probe(kid, "k", log);
+    // The linker sits before the parts it points at, so they are copied after it.
+    auto* link = tmpl->addComponent<Linker>();
+    link->child = kid;
+    link->childProbe = kidProbe;
+    link->childProbeRef = makeRef(kidProbe);
+    link->childRef = grandKid->ref();
+    link->parts = {tmpl, grandKid, elsewhere};
+    link->outside = elsewhere;
+
+    SceneObject* copy = e.instantiate(*tmpl, Vec3(), Vec3());
+    auto* cl = copy->getComponent<Linker>();
+    ASSERT_NE(cl, nullptr);
+    SceneObject* kidCopy = copy->findChild("Kid");
+    SceneObject* grandKidCopy = copy->findChild("GrandKid");
+    ASSERT_NE(kidCopy, nullptr);
+    ASSERT_NE(grandKidCopy, nullptr);
+    EXPECT_EQ(cl->child, kidCopy);
+    EXPECT_EQ(cl->childProbe, kidCopy->getComponent<Probe>());
+    EXPECT_EQ(cl->childProbeRef.get(), kidCopy->getComponent<Probe>());
+    EXPECT_EQ(cl->childRef.get(), grandKidCopy);
+    EXPECT_EQ(cl->parts, (std::vector<SceneObject*>{copy, grandKidCopy, elsewhere}));
+    EXPECT_EQ(cl->outside, elsewhere);
+    // The template keeps its own.
+    EXPECT_EQ(link->child, kid);
+    EXPECT_EQ(link->childProbeRef.get(), kidProbe);
+
+    // The copy's weak handles follow the copy's life, not the template's.
+    Ref<Probe> copied = cl->childProbeRef;
+    e.destroy(copy);
+    world.frames(1, 0.1);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(link->childProbeRef);
+}

@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Closing punctuation and small kana stay on the line before them.
         BreakCase{"NoLineStartsWithAFullStop", "大きくなります。", 70, {"大きくなります。"}},
         BreakCase{"MixedKeepsLatinWordsWhole", "ハムスターはHamster", 80, {"ハムスターは", "Hamster"}},
+        BreakCase{"PathsBreakAfterSlashesAndHyphens", "kept at:\n/home/me/settings.sqlite3.damaged-20261223T051439", 260,
+                  {"kept at:", "/home/me/", "settings.sqlite3.damaged-", "20261223T051439"}},
         BreakCase{"AWordLongerThanTheLineStandsAlone", "Supercalifragilistic is long", 100,
                   {"Supercalifragilistic", "is long"}}),
     [](const auto& info) { return info.param.name; });

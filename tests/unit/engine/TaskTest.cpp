@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,96 @@ TEST(TaskWait, FrameWaitsResumeInTheirPlaceInTheFrame) {
         w.host->makeTask = [log, e, eof] { return noteAround(*log, *e, eof); };
         w.world.frames(2, kDt);
         EXPECT_EQ(w.log, c.expected);
+    }
+}
+
+enum class Await { EndOfFrame, NextFrame, Seconds, External };
+
+std::string nameOf(Await a) {
+    switch (a) {
+    case Await::EndOfFrame: return "endOfFrame";
+    case Await::NextFrame: return "nextFrame";
+    case Await::Seconds: return "seconds";
+    case Await::External: return "external";
+    }
+    return "?";
+}
+
+// Signals an armed outside event in every update, so an External wait ends in the next timed pass.
+class Signaller : public Behaviour<Signaller> {
+public:
+    std::shared_ptr<uint64_t> armed;
+    uint64_t lastGuiFrame = 0;
+    void update() override {
+        if (armed && *armed) engine().tasks().signal(*armed);
+    }
+    void onGui() override { lastGuiFrame = engine().frameCount(); }
+};
+
+// Where a task step runs: "end<N>" after frame N's GUI pass, "timed<N>" before it.
+std::string placeIn(const Engine& e, const Signaller& s) {
+    return (s.lastGuiFrame == e.frameCount() ? "end" : "timed") + std::to_string(e.frameCount());
+}
+
+// Any one of the awaiters, chosen by a test case.
+struct AwaitOne {
+    Await kind;
+    Signaller& signaller;
+    ExternalAwaiter event;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) {
+        switch (kind) {
+        case Await::EndOfFrame: endOfFrame().await_suspend(h); break;
+        case Await::NextFrame: nextFrame().await_suspend(h); break;
+        case Await::Seconds: waitSeconds(kDt).await_suspend(h); break;   // one frame's worth of game time
+        case Await::External:
+            event.await_suspend(h);
+            signaller.armed = event.id;
+            break;
+        }
+    }
+    void await_resume() { signaller.armed.reset(); }
+};
+
+Task awaitTwo(Await first, Await second, Signaller& s, Log& log) {
+    // Named, since GCC 12 destroys a temporary awaiter with members twice.
+    AwaitOne one{first, s, {}};
+    co_await one;
+    log.push_back(placeIn(s.engine(), s));
+    AwaitOne two{second, s, {}};
+    co_await two;
+    log.push_back(placeIn(s.engine(), s));
+}
+
+TEST(TaskWait, EveryPairOfAwaitersResumesAtTheFirstPlaceThatSatisfiesEach) {
+    using A = Await;
+    struct Case {
+        Await first, second;
+        Log expected;   // the places of the two resumes, for a task started in frame 1's update
+    };
+    // From an update, the end of the frame is the same frame's end pass and the others wait for
+    // the next frame's timed pass; after the end pass, a next frame or a frame's worth of
+    // seconds is the following timed pass, and another end of frame the following end pass.
+    const std::vector<Case> cases = {
+        {A::EndOfFrame, A::EndOfFrame, {"end1", "end2"}},  {A::EndOfFrame, A::NextFrame, {"end1", "timed2"}},
+        {A::EndOfFrame, A::Seconds, {"end1", "timed2"}},   {A::EndOfFrame, A::External, {"end1", "timed2"}},
+        {A::NextFrame, A::EndOfFrame, {"timed2", "end2"}}, {A::NextFrame, A::NextFrame, {"timed2", "timed3"}},
+        {A::NextFrame, A::Seconds, {"timed2", "timed3"}},  {A::NextFrame, A::External, {"timed2", "timed3"}},
+        {A::Seconds, A::EndOfFrame, {"timed2", "end2"}},   {A::Seconds, A::NextFrame, {"timed2", "timed3"}},
+        {A::Seconds, A::Seconds, {"timed2", "timed3"}},    {A::Seconds, A::External, {"timed2", "timed3"}},
+        {A::External, A::EndOfFrame, {"timed2", "end2"}},  {A::External, A::NextFrame, {"timed2", "timed3"}},
+        {A::External, A::Seconds, {"timed2", "timed3"}},   {A::External, A::External, {"timed2", "timed3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(nameOf(c.first) + " then " + nameOf(c.second));
+        Log log;
+        TestWorld world;
+        auto* s = world.engine.createObject("Signaller")->addComponent<Signaller>();
+        Host* host = world.engine.createObject("Host")->addComponent<Host>();
+        host->startTaskInFirstUpdate = true;
+        host->makeTask = [&c, s, &log] { return awaitTwo(c.first, c.second, *s, log); };
+        world.frames(4, kDt);
+        EXPECT_EQ(log, c.expected);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/Tween.h"
+#include "engine/TweenRunner.h"
 
 #include <gtest/gtest.h>
 

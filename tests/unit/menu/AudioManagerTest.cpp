@@ -12,6 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/AudioListener.h"
 #include "unit/support/TestWorld.h"
 
 namespace fs = std::filesystem;

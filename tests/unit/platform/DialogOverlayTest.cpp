@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/DialogQueue.h"
 #include "platform/desktop/DialogOverlay.h"
@@ -66,5 +68,26 @@ TEST_F(DialogOverlayTest, EscapeClosesAChoiceAsItsNegativeButton) {
     EXPECT_TRUE(overlay.handleEscape());
     EXPECT_EQ(answered, false);
     EXPECT_TRUE(dialogs.open().empty());
+}
+TEST_F(DialogOverlayTest, TheBoxStaysByTheCageAndScalesWithTheSmallerSide) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{540, 960}, Size{1080, 1920}, Size{960, 540}, Size{1920, 540}, Size{300, 900}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        backend.width = size.width;
+        backend.height = size.height;
+        dialogs.showChoice("Quit Application?", record());
+        overlay.draw(backend);
+        const std::vector<Rect> rects = overlay.buttonRects();
+        ASSERT_EQ(rects.size(), 2u);
+        const float left = rects[0].x, right = rects[1].x + rects[1].width;
+        // The interface scale: the design's 540x960 fitted into the window.
+        const float scale = std::min(float(size.width) / 540, float(size.height) / 960);
+        EXPECT_LE(right - left, std::min(0.8f * float(size.width), 600 * scale) + 1) << "the box is too wide";
+        EXPECT_NEAR(left + right, float(size.width), 2) << "the box is centred";
+        EXPECT_LE(rects[0].height, 84 * scale + 1) << "the buttons are sized for a taller window";
+        EXPECT_TRUE(overlay.handleEscape());
+    }
 }
 }  // namespace

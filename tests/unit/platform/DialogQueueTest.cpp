@@ -17,6 +17,15 @@ struct AnswerCase {
     Answer reported;
 };
 
+const char* answerName(Answer a) {
+    switch (a) {
+        case Answer::Positive: return "Positive";
+        case Answer::Negative: return "Negative";
+        case Answer::Close: return "Close";
+    }
+    return "Unknown";
+}
+
 class DialogAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(DialogAnswerTest, CallbackAndReportedAnswer) {
@@ -42,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Semantics, DialogAnswerTest,
                                            AnswerCase{Kind::Choice, Answer::Close, false, Answer::Close},
                                            AnswerCase{Kind::Message, Answer::Positive, true, Answer::Positive},
                                            AnswerCase{Kind::Message, Answer::Negative, true, Answer::Close},
-                                           AnswerCase{Kind::Message, Answer::Close, true, Answer::Close}));
+                                           AnswerCase{Kind::Message, Answer::Close, true, Answer::Close}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind == Kind::Choice ? "Choice" : "Message") +
+                                    answerName(info.param.given);
+                         });
 
 TEST(DialogQueueTest, DialogsQueueBehindTheOneShowingAndAnswerOldestFirst) {
     DialogQueue queue;

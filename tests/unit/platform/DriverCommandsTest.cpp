@@ -15,11 +15,16 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/headless/FakeClock.h"
+#include "support/CaseName.h"
+#include "platform/headless/ScriptCommand.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,41 +48,66 @@ public:
     void onApplicationPause(bool paused) override { seen.pauses.push_back(paused); }
 };
 
-void addButton(Engine& e, const std::string& command, std::function<void()> onClick, bool shown = true) {
-    SceneObject* o = e.createObject(command);
+SceneObject* uiBox(Engine& e, const std::string& name, SceneObject* parent, Vec2 centre, Vec2 size) {
+    SceneObject* o = e.createObject(name, parent);
+    // Anchored at the top left, y up: a centre of (60, -60) is 60 pixels right of and below the corner.
+    o->addComponent<RectTransform>()->setAnchored({0, 1}, centre, size);
+    return o;
+}
+
+// Buttons in a row along the top of the screen, 100 pixels square.
+void addButton(Engine& e, SceneObject* canvas, int slot, const std::string& command, std::function<void()> onClick,
+               bool shown = true) {
+    SceneObject* o = uiBox(e, command, canvas, {60.0f + 110.0f * float(slot), -60}, {100, 100});
     auto* b = o->addComponent<UiButton>();
     b->command = command;
     b->onClick = std::move(onClick);
     o->setActive(shown);
 }
 
-// A stand-in for the game: a camera, a few buttons, an input field and music.
+// A stand-in for the game: a camera, a canvas with the cage's tap area under a row of buttons,
+// a panel that can cover the first button, an input field and music.
 void registerTestScenes(Engine& engine) {
     engine.scenes().registerScene("boot", [](Engine& e) {
         e.createObject("camera")->addComponent<Camera>()->isMain = true;
         e.createObject("probe")->addComponent<Probe>();
         e.platform().settings->setString("name", "Ham");
-        addButton(e, "food", [&e] {
+        SceneObject* canvas = e.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>();
+        SceneObject* tapArea = e.createObject("TapArea", canvas);
+        tapArea->addComponent<RectTransform>();
+        auto* tap = tapArea->addComponent<UiButton>();
+        tap->command = "tap";
+        tap->onClick = [&e] {
+            seen.tapAt = e.input().position;
+            seen.tapReleased = e.input().releasedThisFrame;
+        };
+        addButton(e, canvas, 0, "food", [&e] {
             SavedSettings& s = *e.platform().settings;
             s.setInt("food", s.getInt("food") + 1);
         });
-        addButton(e, "hidden", [] {}, false);
-        addButton(e, "ask", [&e] {
+        addButton(e, canvas, 1, "hidden", [] {}, false);
+        // Two dialogs at once, as the game's greetings come.
+        addButton(e, canvas, 1, "ask", [&e] {
             e.platform().dialogs->showChoice("Feed?", [&e](bool yes) { e.platform().settings->setInt("fed", yes ? 1 : 0); });
+            e.platform().dialogs->showMessage("Thanks", [](bool) {});
         });
-        addButton(e, "tap", [&e] {
-            seen.tapAt = e.input().position;
-            seen.tapReleased = e.input().releasedThisFrame;
-        });
-        e.createObject("field")->addComponent<UiInputField>();
         SceneObject* music = e.createObject("music");
         auto* source = music->addComponent<AudioSource>();
         source->clip = Resources::loadAudioClip("Audio/BGM/bgm1");
         source->loop = true;
         source->setVolume(0.3f);
         source->playOnAwake = true;
-        addButton(e, "chime", [source] { source->playOneShot(Resources::loadAudioClip("Audio/SE/chime"), 1.0f); });
-        addButton(e, "silence", [source] { source->stop(); });
+        addButton(e, canvas, 2, "chime", [source] { source->playOneShot(Resources::loadAudioClip("Audio/SE/chime"), 1.0f); });
+        addButton(e, canvas, 3, "silence", [source] { source->stop(); });
+        // A panel over the food button, shown by its own button, as the game's menu panel covers the screen's.
+        SceneObject* cover = uiBox(e, "Cover", canvas, {60, -60}, {120, 120});
+        cover->addComponent<UiImage>()->raycastTarget = true;
+        cover->setActive(false);
+        addButton(e, canvas, 4, "cover", [cover] { cover->setActive(true); });
+        SceneObject* field = uiBox(e, "field", canvas, {270, -800}, {400, 60});
+        field->addComponent<UiInputField>();
     });
 }
 
@@ -105,6 +135,7 @@ protected:
         o.assetDir = (root / "assets").string();
         o.now = "2024-01-01T00:00:00Z";
         o.registerScenes = registerTestScenes;
+        o.bootScene = "boot";
         o.snapshot = [](Engine&) { return nlohmann::ordered_json{{"scene", SceneManager::currentName()}}; };
         return o;
     }
@@ -145,13 +176,14 @@ struct UnescapeCase {
 };
 class DriverUnescapeTest : public ::testing::TestWithParam<UnescapeCase> {};
 
-TEST_P(DriverUnescapeTest, Unescapes) { EXPECT_EQ(Driver::unescapeText(GetParam().written), GetParam().meant); }
+TEST_P(DriverUnescapeTest, Unescapes) { EXPECT_EQ(ScriptCommand::unescapeText(GetParam().written), GetParam().meant); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DriverUnescapeTest,
                          ::testing::Values(UnescapeCase{R"(a\nb)", "a\nb"}, UnescapeCase{R"(\r\n)", "\r\n"},
                                            UnescapeCase{R"(\\n)", R"(\n)"}, UnescapeCase{R"(\\\n)", "\\\n"},
                                            UnescapeCase{R"(tab\t)", R"(tab\t)"}, UnescapeCase{R"(end\)", R"(end\)"},
-                                           UnescapeCase{"", ""}));
+                                           UnescapeCase{"", ""}),
+                         [](const auto& info) { return caseName(info.index, info.param.written); });
 
 TEST_F(DriverCommandsTest, TypeGivesTheRestOfTheLineAfterOneSpaceUnescaped) {
     start();
@@ -176,7 +208,15 @@ INSTANTIATE_TEST_SUITE_P(Commands, DriverBadCommandTest,
                                            "clock +-1", "clock +nan", "clock set", "clock set 2024-01-01T00:00:00",
                                            "tz", "tz Mars/Olympus_Mons", "answer positive", "answer maybe",
                                            "button", "button nothing", "button hidden", "tap 1", "tap a b",
-                                           "print now", "background 1", "kind 1", "panel ok", "ad close"));
+                                           "tap abc", "wait xyz", "print now", "background 1", "kind 1", "panel ok",
+                                           "ad close", "screenshot", "screenshot shot.png",
+                                           // Far more frames than a command may run, and clocks outside the years 1 to 9999.
+                                           "frames 1000001", "wait 1e9", "clock +9e11", "clock -9e11",
+                                           "clock set 0000-12-31T23:59:59Z", "clock set 9999-12-31T23:59:59-01:00",
+                                           "clock set 9999-12-31T23:59:59Z\nclock +1",
+                                           "clock set 9999-12-31T23:59:59Z\nframes 120",
+                                           "clock set 0001-01-01T00:00:00Z\nclock -0.001"),
+                         [](const auto& info) { return caseName(info.index, info.param); });
 
 TEST_F(DriverCommandsTest, BlankLinesAndCommentsAreSkipped) {
     start();
@@ -203,7 +243,10 @@ TEST_P(DriverWaitTest, RunsCeilOfSecondsTimesFps) {
 INSTANTIATE_TEST_SUITE_P(Frames, DriverWaitTest,
                          ::testing::Values(WaitCase{60, "0.5", 30}, WaitCase{30, "1", 30}, WaitCase{60, "0.1", 6},
                                            WaitCase{60, "0", 0}, WaitCase{60, "0.001", 1}, WaitCase{50, "0.02", 1},
-                                           WaitCase{60, "2.5", 150}, WaitCase{24, "0.7", 17}));
+                                           WaitCase{60, "2.5", 150}, WaitCase{24, "0.7", 17}),
+                         [](const auto& info) {
+                             return caseName(info.index, std::to_string(info.param.fps) + "fps " + info.param.seconds + "s");
+                         });
 
 struct ClockCase {
     int fps;
@@ -230,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{60, "clock -0.25", "2023-12-31T23:59:59.750Z"},
                       ClockCase{60, "frames 1\nclock +86400\nframes 59", "2024-01-02T00:00:01.000Z"},
                       ClockCase{60, "clock set 2024-03-10T01:30:00-05:00", "2024-03-10T06:30:00.000Z"},
-                      ClockCase{60, "clock set 2024-03-10T01:30:00-05:00\nframes 30", "2024-03-10T06:30:00.500Z"}));
+                      ClockCase{60, "clock set 2024-03-10T01:30:00-05:00\nframes 30", "2024-03-10T06:30:00.500Z"}),
+    [](const auto& info) { return caseName(info.index, info.param.script); });
 
 TEST_F(DriverCommandsTest, TzMovesTheZoneButNotTheInstant) {
     start();
@@ -257,7 +301,15 @@ TEST_P(DriverLaunchErrorTest, BadOptionIsAnErrorEventAndNothingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Options, DriverLaunchErrorTest,
                          ::testing::Values(LaunchCase{"yesterday", "UTC"}, LaunchCase{"2024-01-01T00:00:00", "UTC"},
-                                           LaunchCase{"2024-01-01T00:00:00Z", "Nowhere/Land"}));
+                                           LaunchCase{"2024-01-01T00:00:00Z", "Nowhere/Land"},
+                                           LaunchCase{"0000-06-01T00:00:00Z", "UTC"}),
+                         [](const auto& info) { return caseName(info.index, info.param.now + " " + info.param.tz); });
+
+TEST_F(DriverCommandsTest, TheLastInstantsOfTheDateRangeAreStillAccepted) {
+    start();
+    ASSERT_EQ(run("clock set 9999-12-31T23:59:58Z\nframes 60\nclock set 0001-01-01T00:00:00Z\nprint"), 0);
+    EXPECT_EQ(driver->events().back()["clock"], "0001-01-01T00:00:00.000Z");
+}
 
 TEST_F(DriverCommandsTest, ButtonPressesTheShownButtonWithThatCommand) {
     start();
@@ -268,7 +320,7 @@ TEST_F(DriverCommandsTest, ButtonPressesTheShownButtonWithThatCommand) {
 TEST_F(DriverCommandsTest, DialogsAreReportedAnsweredAndListedInTheSnapshot) {
     start();
     driver->dialogs().setLabels("Yes", "No", "Close");
-    ASSERT_EQ(run("button ask\nbutton ask\nprint\nanswer negative\nprint"), 0);
+    ASSERT_EQ(run("button ask\nprint\nanswer negative\nprint"), 0);
     std::vector<json> opened = named("dialog");
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]["id"], 1);
@@ -276,6 +328,7 @@ TEST_F(DriverCommandsTest, DialogsAreReportedAnsweredAndListedInTheSnapshot) {
     EXPECT_TRUE(opened[0]["title"].is_null());
     EXPECT_EQ(opened[0]["message"], "Feed?");
     EXPECT_EQ(opened[0]["labels"], json::array({"Yes", "No", "Close"}));
+    EXPECT_EQ(opened[1]["kind"], "message");
     std::vector<json> answers = named("dialog.answer");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0]["id"], 1);
@@ -301,6 +354,54 @@ TEST_F(DriverCommandsTest, TapPressesTheTapButtonAtTheScreenPointOfTheWorldPosit
     EXPECT_FLOAT_EQ(seen.tapAt.x, 366);
     EXPECT_FLOAT_EQ(seen.tapAt.y, 288);
     EXPECT_TRUE(seen.tapReleased);
+}
+
+// A press a player could not make is refused with the reason, and nothing is pressed.
+struct RefusedCase {
+    std::string script;
+    std::string error;
+};
+class DriverRefusedPressTest : public DriverCommandsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DriverRefusedPressTest, IsAnErrorNamingWhy) {
+    start();
+    EXPECT_EQ(run(GetParam().script), 2);
+    ASSERT_FALSE(named("error").empty());
+    EXPECT_EQ(named("error").back()["text"], GetParam().error);
+    EXPECT_EQ(driver->snapshot()["settings"].value("food", 0), 0);
+    EXPECT_EQ(seen.tapAt.x, -1) << "the cage was not tapped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, DriverRefusedPressTest,
+    ::testing::Values(RefusedCase{"button ask\nbutton food", "button food is covered by a dialog"},
+                      RefusedCase{"button ask\ntap 0 0", "tap 0.000000 0.000000 is covered by a dialog"},
+                      RefusedCase{"button cover\nbutton food", "button food is covered by Cover"},
+                      RefusedCase{"button hidden", "button hidden is hidden"},
+                      RefusedCase{"button nothing", "no button nothing"},
+                      // The food button's centre: 60 pixels in from the top left corner.
+                      RefusedCase{"tap -2.1875 4.375", "tap -2.187500 4.375000 is covered by button food"},
+                      RefusedCase{"tap 0 6", "tap 0.000000 6.000000 is off the screen"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(DriverCommandsTest, AnsweringTheDialogLetsThePressThrough) {
+    start();
+    ASSERT_EQ(run("button ask\nanswer positive\nanswer close\nbutton food\nprint"), 0);
+    EXPECT_EQ(driver->events().back()["settings"]["food"], 1);
+    EXPECT_EQ(driver->events().back()["settings"]["fed"], 1);
+}
+
+// How fast print is with many keys is measured in bench/; here, that none is lost or changed.
+TEST_F(DriverCommandsTest, PrintListsEveryKeyOfALargeStore) {
+    start();
+    SavedSettings& store = *driver->platform().settings;
+    constexpr int kKeys = 5000;
+    for (int i = 0; i < kKeys; ++i) store.setInt("k" + std::to_string(i), i);
+    ASSERT_EQ(run("print"), 0);
+    const json& settings = driver->events().back()["settings"];
+    ASSERT_EQ(settings.size(), size_t(kKeys) + 1);   // with the name the scene stores
+    EXPECT_EQ(settings["k4999"], 4999);
+    EXPECT_EQ(settings["name"], "Ham");
 }
 
 TEST_F(DriverCommandsTest, BackgroundAndForegroundReachThePauseHook) {
@@ -335,7 +436,7 @@ TEST_F(DriverCommandsTest, RestartRelaunchesWithTheSameStoreClockAndFrameCount) 
     EXPECT_EQ(last["frame"], 10);
     EXPECT_EQ(last["clock"], "2024-01-01T00:00:00.166Z");
     EXPECT_EQ(last["settings"]["food"], 1);
-    EXPECT_EQ(last["dialogs_open"], json::array({1})) << "the old dialog died with the process; ids start again";
+    EXPECT_EQ(last["dialogs_open"], json::array({1, 2})) << "the old dialogs died with the process; ids start again";
 }
 
 TEST_F(DriverCommandsTest, SoundsAreReportedByClipName) {

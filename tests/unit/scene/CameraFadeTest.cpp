@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "unit/support/TestWorld.h"
 
 namespace {
@@ -81,5 +84,35 @@ TEST(CameraFade, DrawsOnlyWhileSomethingShows) {
     w.world.frames(1, 0.1);
     EXPECT_EQ(w.drawn(), 1u);
     EXPECT_EQ(w.world.engine.gui().getDepth(), 0);
+}
+}  // namespace
+
+namespace {
+TEST(CameraFade, TheOverlayCoversTheWholeScreenAboveTheInterfaceUnlessNoPixelCouldShowIt) {
+    struct Case {
+        float alpha;
+        bool drawn;
+    };
+    // 6e-7 is where a fade to transparent can stop, one step short of its end.
+    for (Case c : std::vector<Case>{{1.0f, true}, {0.01f, true}, {6e-7f, false}}) {
+        SCOPED_TRACE(c.alpha);
+        FadeWorld w;
+        SceneObject* canvas = w.world.engine.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>();
+        SceneObject* panel = w.world.engine.createObject("Panel", canvas);
+        panel->addComponent<RectTransform>();
+        panel->addComponent<UiImage>();
+        w.fade->SetScreenOverlayColor(Color(0, 0, 0, c.alpha));
+        w.world.frames(1, 0.1);
+        EXPECT_EQ(w.drawn(), 1u);   // the fade asked, whatever its strength
+        const std::vector<DrawCall>& calls = w.world.backend.frameCalls();
+        ASSERT_EQ(calls.size(), c.drawn ? 2u : 1u);   // the panel, then the overlay
+        if (!c.drawn) continue;
+        const DrawCall& overlay = calls.back();
+        EXPECT_EQ(overlay.kind, DrawCall::Kind::Fill);
+        EXPECT_EQ(overlay.rect, Rect(-10, -10, 550, 970));
+        EXPECT_FLOAT_EQ(overlay.color.a, c.alpha);
+    }
 }
 }  // namespace

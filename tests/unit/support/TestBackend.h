@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/Backend.h"
+#include "platform/headless/RecordingPainter.h"
 
-// A backend that draws nothing and records what the game asks of the sound system.
-class TestBackend : public Backend {
+// A backend that records the frame's draw calls and what the game asks of the sound system.
+class TestBackend : public RecordingPainter {
 public:
     struct AudioCall {
         enum class Kind { Play, Stop, OneShot, Volume } kind;
@@ -23,8 +23,13 @@ public:
     std::vector<PointerEvent> pendingPointer;  // handed to the next frame's input
     std::vector<AudioCall> audio;
     std::vector<std::string> loadedPaths;
+    std::string pendingText;                   // typed text handed to the next frame's input
+    bool pendingEnter = false;
+    std::optional<std::string> pendingComposition;
+    int textInputStarts = 0, textInputStops = 0;
+    int glyphWidth = 0;                        // pixels per code point in measureText
+    std::vector<std::string> renderedTexts;
 
-    bool draws() const override { return false; }
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
     Rect safeArea() const override { return safe ? *safe : Backend::safeArea(); }
@@ -32,27 +37,30 @@ public:
     void pollInput(InputEvents& out) override {
         out.pointer = std::move(pendingPointer);
         pendingPointer.clear();
+        out.textInput = std::move(pendingText);
+        pendingText.clear();
+        out.enter = pendingEnter;
+        pendingEnter = false;
+        out.composition = std::move(pendingComposition);
+        pendingComposition.reset();
     }
+    void startTextInput() override { ++textInputStarts; }
+    void stopTextInput() override { ++textInputStops; }
     void click(Vec2 at) {
         pendingPointer.push_back({PointerEvent::Kind::Down, at});
         pendingPointer.push_back({PointerEvent::Kind::Up, at});
     }
 
-    TextureId loadTexture(const std::string&, int, int) override { return 0; }
-    TextureId renderText(const std::string&, const TextStyle&, int& w, int& h) override {
-        w = h = 0;
-        return 0;
+    TextureId renderText(const std::string& text, const TextStyle& style, int& w, int& h) override {
+        renderedTexts.push_back(text);
+        return RecordingPainter::renderText(text, style, w, h);
     }
-    int measureText(const std::string&, int, bool) override { return 0; }
-    void releaseTexture(TextureId) override {}
-    void beginFrame() override {}
-    void setViewport(const Rect&) override {}
-    void clear(Color) override {}
-    void drawTexture(TextureId, const Rect&, float, bool, bool, Color) override {}
-    void fillRect(const Rect&, Color) override {}
-    void drawCircle(Vec2, float, Color) override {}
-    void endFrame() override {}
-    bool savePng(const std::string&) override { return false; }
+    int measureText(const std::string& text, int fontSize, bool bold) override {
+        if (glyphWidth == 0) return RecordingPainter::measureText(text, fontSize, bold);
+        int points = 0;
+        for (char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return points * glyphWidth;
+    }
 
     ClipId loadClip(const std::string& path) override {
         std::error_code ec;

@@ -16,6 +16,7 @@ struct TestWorld {
     TestWorld() {
         platform.settings = &settings;
         platform.random = &random;
+        engine.random = &random;
     }
     void frames(int count, double dt) {
         for (int i = 0; i < count; ++i) engine.frame(dt);

@@ -14,10 +14,8 @@ public:
 
     // Speed is in units per second, so the duration follows from the distance.
     void moveBySpeed(SceneObject& object, Axis axis, float target, float speed, Ease ease);
-    void moveByDuration(SceneObject& object, Axis axis, float target, float duration, Ease ease);
     void update(float deltaTime);
     size_t count() const { return tweens.size(); }
-    void clear() { tweens.clear(); }
 
     static float evaluate(Ease ease, float t);
 

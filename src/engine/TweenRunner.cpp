@@ -1,4 +1,4 @@
-#include "engine/Tween.h"
+#include "engine/TweenRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +34,6 @@ float TweenRunner::evaluate(Ease ease, float t) {
 void TweenRunner::moveBySpeed(SceneObject& object, Axis axis, float target, float speed, Ease ease) {
     float from = axisValue(object.transform.position(), axis);
     float duration = speed > 0 ? std::fabs(target - from) / speed : 0.0f;
-    tweens.push_back({object.ref(), axis, from, target, duration, 0.0f, ease});
-}
-
-void TweenRunner::moveByDuration(SceneObject& object, Axis axis, float target, float duration, Ease ease) {
-    float from = axisValue(object.transform.position(), axis);
     tweens.push_back({object.ref(), axis, from, target, duration, 0.0f, ease});
 }
 

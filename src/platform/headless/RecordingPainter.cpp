@@ -1,0 +1,59 @@
+#include "platform/headless/RecordingPainter.h"
+
+TextureId RecordingPainter::loadTexture(const std::string& path, int /*pixelWidth*/, int /*pixelHeight*/) {
+    auto [it, added] = pictures.try_emplace(path, nextTexture);
+    if (added) textures[nextTexture++] = Texture{path, false};
+    return it->second;
+}
+
+TextureId RecordingPainter::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
+    width = measureText(utf8, style.fontSize, style.bold);
+    height = style.fontSize + style.fontSize / 4;
+    if (utf8.empty()) return 0;
+    textures[nextTexture] = Texture{utf8, true};
+    return nextTexture++;
+}
+
+int RecordingPainter::measureText(const std::string& utf8, int fontSize, bool /*bold*/) {
+    return int(double(fontSize) * 0.6 * double(utf8.size()));
+}
+
+void RecordingPainter::releaseTexture(TextureId id) {
+    // Pictures stay loaded, as a window backend's cache keeps them.
+    if (auto it = textures.find(id); it != textures.end() && it->second.text) textures.erase(it);
+}
+
+void RecordingPainter::beginFrame() {
+    calls.clear();
+    viewport = Rect(0, 0, float(screenWidth()), float(screenHeight()));
+}
+
+void RecordingPainter::clear(Color color) {
+    calls.push_back(DrawCall{DrawCall::Kind::Clear, 0, viewport, viewport, color});
+}
+
+void RecordingPainter::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
+    if (!textures.count(id)) return;   // as a window draws nothing for an unknown texture
+    calls.push_back(DrawCall{DrawCall::Kind::Texture, id, dst, viewport, tint, angleDeg, flipX, flipY});
+}
+
+void RecordingPainter::fillRect(const Rect& dst, Color color) {
+    calls.push_back(DrawCall{DrawCall::Kind::Fill, 0, dst, viewport, color});
+}
+
+void RecordingPainter::drawCircle(Vec2 center, float radius, Color color) {
+    if (radius <= 0) return;
+    calls.push_back(DrawCall{DrawCall::Kind::Circle, 0, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius),
+                             viewport, color});
+}
+
+const std::string& RecordingPainter::textureName(TextureId id) const {
+    static const std::string none;
+    auto it = textures.find(id);
+    return it == textures.end() ? none : it->second.name;
+}
+
+bool RecordingPainter::isText(TextureId id) const {
+    auto it = textures.find(id);
+    return it != textures.end() && it->second.text;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/Backend.h"
+#include "platform/headless/DrawCall.h"
+
+// The drawing half of a backend without a screen: no pixels, but every draw call of the frame
+// in order, so that sorting, interface drawing and overlays run and can be checked as in a
+// window. Only the frame being drawn (or the last one drawn) is kept, so memory stays bounded.
+class RecordingPainter : public Backend {
+public:
+    // Pictures get one id per path; texts one per render, until released.
+    TextureId loadTexture(const std::string& path, int pixelWidth, int pixelHeight) override;
+    TextureId renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
+    // A rough width: layouts need one, and the game's logic never depends on it.
+    int measureText(const std::string& utf8, int fontSize, bool bold) override;
+    void releaseTexture(TextureId id) override;
+
+    void beginFrame() override;
+    void setViewport(const Rect& pixels) override { viewport = pixels; }
+    void clear(Color color) override;
+    void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) override;
+    void fillRect(const Rect& dst, Color color) override;
+    void drawCircle(Vec2 center, float radius, Color color) override;
+    void endFrame() override {}
+    bool savePng(const std::string& /*path*/) override { return false; }
+
+    const std::vector<DrawCall>& frameCalls() const { return calls; }
+    // The picture's path or the text a texture was made from; empty for an unknown id.
+    const std::string& textureName(TextureId id) const;
+    bool isText(TextureId id) const;
+
+private:
+    struct Texture {
+        std::string name;
+        bool text = false;
+    };
+    std::vector<DrawCall> calls;
+    Rect viewport;
+    std::unordered_map<std::string, TextureId> pictures;
+    std::unordered_map<TextureId, Texture> textures;
+    TextureId nextTexture = 1;
+};

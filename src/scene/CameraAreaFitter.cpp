@@ -1,0 +1,29 @@
+#include "scene/CameraAreaFitter.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/ui/RectTransform.h"
+
+void CameraAreaFitter::start() { fit(); }
+
+void CameraAreaFitter::update() { fit(); }
+
+void CameraAreaFitter::fit() {
+    auto* target = object().getComponent<RectTransform>();
+    const Camera* camera = Camera::main();
+    if (!target || !camera) return;
+    SceneObject* parent = object().transform.parent();
+    const RectTransform* parentRect = parent ? parent->getComponent<RectTransform>() : nullptr;
+    const Rect area = parentRect ? parentRect->screenRect()
+                                 : Rect(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
+    if (area.width <= 0 || area.height <= 0) return;
+    // Both rectangles are in pixels from the top left; anchors are normalised with y up.
+    const Rect view = camera->pixelRect();
+    auto across = [&](float x) { return std::clamp((x - area.x) / area.width, 0.0f, 1.0f); };
+    auto up = [&](float y) { return std::clamp((area.y + area.height - y) / area.height, 0.0f, 1.0f); };
+    target->anchorMin = {across(view.x), up(view.y + view.height)};
+    target->anchorMax = {across(view.x + view.width), up(view.y)};
+    target->offsetMin = target->offsetMax = {0, 0};
+}

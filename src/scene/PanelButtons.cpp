@@ -1,0 +1,12 @@
+#include "scene/PanelButtons.h"
+
+#include "engine/SceneObject.h"
+#include "engine/ui/UiButton.h"
+
+void PanelButtons::bind(SceneObject& panel, const std::function<void(const std::string& command)>& handler) {
+    for (UiButton* b : panel.getComponents<UiButton>()) {
+        std::string command = b->command;
+        b->onClick = [handler, command] { handler(command); };
+    }
+    for (SceneObject* child : panel.transform.children()) bind(*child, handler);
+}
