@@ -43,6 +43,11 @@ public:
         return p ? std::string(p, size_t(sqlite3_column_bytes(stmt, col))) : std::string();
     }
     int64_t integer(int col) { return sqlite3_column_int64(stmt, col); }
+    // Ready to run again with new bindings.
+    void reset() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
     int changes() { return sqlite3_changes(db); }
 
 private:
@@ -126,11 +131,52 @@ void SqliteStore::setAdType(const std::string& json) {
 
 bool SqliteStore::addTransfer(const std::string& codeHash, const TransferRecord& r, const std::string& userId,
                               int64_t now, int64_t expires) {
+    PendingTransfer mine{codeHash, r, userId, now, expires, false, false, nullptr};
+    std::unique_lock<std::mutex> q(queueLock);
+    queue.push_back(&mine);
+    // The first caller to find no commit under way writes everything queued so far, its own
+    // included; the others wait for it, or take the next turn if theirs came too late.
+    while (!mine.done) {
+        if (committing) {
+            committed.wait(q);
+            continue;
+        }
+        committing = true;
+        std::vector<PendingTransfer*> batch;
+        batch.swap(queue);
+        q.unlock();
+        commitTransfers(batch);
+        q.lock();
+        for (PendingTransfer* p : batch) p->done = true;
+        committing = false;
+        committed.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.inserted;
+}
+
+void SqliteStore::commitTransfers(const std::vector<PendingTransfer*>& batch) {
     std::lock_guard<std::mutex> guard(lock);
-    Statement s(db, "INSERT INTO transfers (code_hash, name, date_text, user_id, created, expires)"
-                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (code_hash) DO NOTHING");
-    s.bind(1, codeHash).bind(2, r.name).bind(3, r.dateText).bind(4, userId).bind(5, now).bind(6, expires).step();
-    return s.changes() > 0;
+    try {
+        exec("BEGIN IMMEDIATE");
+        try {
+            Statement s(db, "INSERT INTO transfers (code_hash, name, date_text, user_id, created, expires)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (code_hash) DO NOTHING");
+            for (PendingTransfer* p : batch) {
+                s.bind(1, p->codeHash).bind(2, p->record.name).bind(3, p->record.dateText).bind(4, p->userId);
+                s.bind(5, p->now).bind(6, p->expires).step();
+                p->inserted = s.changes() > 0;
+                s.reset();
+            }
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (...) {
+        // Nothing of the batch was written: every caller in it hears of the failure.
+        for (PendingTransfer* p : batch) p->inserted = false, p->error = std::current_exception();
+    }
 }
 
 std::optional<TransferRecord> SqliteStore::redeemTransfer(const std::string& codeHash, int64_t now) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "NoticeStore.h"
 
@@ -33,7 +36,22 @@ public:
 
 private:
     class Statement;
+    // A transfer waiting to be written; codes made together share one transaction (a group
+    // commit), and each call returns only once its own code is committed.
+    struct PendingTransfer {
+        const std::string& codeHash;
+        const TransferRecord& record;
+        const std::string& userId;
+        int64_t now, expires;
+        bool done = false, inserted = false;
+        std::exception_ptr error;
+    };
     void exec(const char* sql);
+    void commitTransfers(const std::vector<PendingTransfer*>& batch);
     std::mutex lock;
     sqlite3* db = nullptr;
+    std::mutex queueLock;
+    std::condition_variable committed;
+    std::vector<PendingTransfer*> queue;
+    bool committing = false;
 };

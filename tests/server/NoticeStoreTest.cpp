@@ -1,5 +1,9 @@
 #include "StoreFixture.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 class NoticeStoreTest : public StoreTestBase {};
 
 TEST_P(NoticeStoreTest, NoticesKeepTheirOrderAndAreReplacedAndWithdrawnById) {
@@ -30,6 +34,30 @@ TEST_P(NoticeStoreTest, SqlMetacharactersAreStoredAsText) {
     EXPECT_EQ(r->name, evil);
     store->addFailure(evil, 150);
     EXPECT_EQ(store->failuresSince(evil, 0), 1);
+}
+
+TEST_P(NoticeStoreTest, TransfersAddedTogetherFromManyThreadsAreEachStoredOnce) {
+    constexpr int kThreads = 8, kEach = 25;
+    std::vector<std::thread> threads;
+    std::atomic<int> refused{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                // Every thread also repeats one hash that all of them use: exactly one may win it.
+                const std::string hash = i == 0 ? "shared" : "h" + std::to_string(t) + "-" + std::to_string(i);
+                if (!store->addTransfer(hash, {"n" + hash, "-1"}, "abcde", 100, 200)) ++refused;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(refused.load(), kThreads - 1);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kEach; ++i) {
+            const std::string hash = "h" + std::to_string(t) + "-" + std::to_string(i);
+            auto r = store->redeemTransfer(hash, 150);
+            ASSERT_TRUE(r) << hash;
+            EXPECT_EQ(r->name, "n" + hash);
+        }
+    EXPECT_TRUE(store->redeemTransfer("shared", 150));
 }
 
 TEST_P(NoticeStoreTest, AdTypeIsAbsentUntilSet) {
