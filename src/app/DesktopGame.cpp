@@ -30,11 +30,13 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/RepeatCollapser.h"
 #include "platform/desktop/SettingsNotice.h"
+#include "platform/desktop/SharePanel.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/UserFolders.h"
 #include "platform/desktop/XdgUrlOpener.h"
 #include "platform/headless/ScriptCommand.h"
+#include "platform/desktop/XdgUserDirs.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
@@ -136,6 +138,14 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
+    SharePanel::Services shareServices;
+    shareServices.clipboard = backend.get();
+    shareServices.clock = &clock;
+    shareServices.picturesFolder = XdgUserDirs::picturesFolder;
+    shareServices.openFolder = [&urls](const std::string& folder) { return urls.openFolder(folder); };
+    shareServices.japanese = o.lang.value_or(systemLanguage()) == "ja";
+    SharePanel sharePanel(shareServices);
+    platform.shareSheet = &sharePanel;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
     SettingsNotice::attach(*settings, dialogs, platform.system.isJapanese());
@@ -148,6 +158,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     engine.random = &random;
     engine.onQuitRequested = platform.quit;
     DialogOverlay overlay(dialogs);
+    // A dialog that opens while the share panel is up comes above it.
+    engine.addOverlay(&sharePanel);
     engine.addOverlay(&overlay);
     GameScenes::registerAll(engine);
     engine.loadSceneNow(GameScenes::kBoot);

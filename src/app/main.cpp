@@ -12,6 +12,9 @@
 #include "platform/headless/Driver.h"
 #include "platform/headless/ScriptCommand.h"
 #include "scenes/GameScenes.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 namespace {
 std::string exeDir() {
@@ -115,6 +118,9 @@ int main(int argc, char** argv) {
         d.now = now;
         d.seed = seed.value_or(1);
         d.assetDir = assets;
+#ifdef HAMSTER_HAVE_SDL
+        d.offscreenRenderer = SdlBackend::createOffscreen;
+#endif
         return runHeadless(std::move(d), script);
     }
     w.dataDir = dataDir;

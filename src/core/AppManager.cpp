@@ -5,8 +5,10 @@
 #include "care/WaterManager.h"
 #include "core/Define.h"
 #include "core/GrowManager.h"
+#include "core/TextFormat.h"
 #include "engine/Debug.h"
 #include "menu/BgmManager.h"
+#include "menu/ScreenShot.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -74,12 +76,13 @@ void AppManager::update() {
     case STATE::RESET:
         resetPet();
         return;
+    case STATE::PICTURE:
+        state = STATE::WAITING;
+        _takePicture();
+        return;
     case STATE::POOL_LV_UP:
         state = STATE::WAITING;
         _showPoolLvUpDialog();
-        return;
-    case STATE::PICTURE:
-        // Its button is not in the scene yet, so nothing asks for this state.
         return;
     }
 }
@@ -220,4 +223,31 @@ void AppManager::_showDieDialog() {
     platform().dialogs->showMessage(message, [self](bool) {
         if (self) self->state = STATE::RESET;
     });
+}
+
+void AppManager::_takePicture() {
+    // Hidden in this frame, so the picture of this frame has no buttons.
+    if (buttons) buttons->setActive(false);
+    Ref<AppManager> self = makeRef(this);
+    ScreenShot* shot = ScreenShot::Instance();
+    if (!shot) {
+        sharePicture(std::nullopt);
+        return;
+    }
+    shot->Take([self](const std::optional<std::string>& imagePath) {
+        // A scene loaded meanwhile has a state machine of its own, which this capture no longer concerns.
+        if (self) self->sharePicture(imagePath);
+    });
+}
+
+void AppManager::sharePicture(const std::optional<std::string>& imagePath) {
+    if (buttons) buttons->setActive(true);
+    Player* pet = find<Player>();
+    const std::string name = pet ? pet->GetPlayerName() : std::string();
+    const std::string text = TextFormat::replaceAll(Define::SHARE_TEXT + "\n" + Define::SHARE_URL_TEXT, "[p1]", name);
+    // A failed capture shares the text alone; the capture has logged why.
+    if (platform().shareSheet) platform().shareSheet->share(text, "", imagePath.value_or(""));
+    else Debug::logError("no share sheet on this platform");
+    // Only the wait of the capture is ended: a death or a return noticed meanwhile keeps its state.
+    if (state == STATE::WAITING) state = STATE::NORMAL;
 }

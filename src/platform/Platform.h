@@ -6,6 +6,7 @@
 #include "platform/DialogService.h"
 #include "platform/Random.h"
 #include "platform/SavedSettings.h"
+#include "platform/ShareSheet.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 
@@ -17,6 +18,7 @@ struct Platform {
     DeviceClock* clock = nullptr;
     Random* random = nullptr;
     UrlOpener* urls = nullptr;
+    ShareSheet* shareSheet = nullptr;
     SystemInfo system;
     std::string dataDir;           // the app's persistent data folder, ending without '/'
     std::string serverRoot;        // root address of the notice server, ending in '/'

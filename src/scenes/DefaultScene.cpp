@@ -187,6 +187,7 @@ constexpr MenuEntry kMenuEntries[] = {
     {"bgm", "", ""},
     {"name", "名前をつける", "Name"},
     {"kind", "種類をえらぶ", "Kind"},
+    {"picture", "写真をシェア", "Share a picture", 26, 26},
     {"reset", "リセット", "Reset"},
     {"quit", "終了する", "Quit"},
     {"review", "レビューする", "Review"},
@@ -197,7 +198,8 @@ constexpr MenuEntry kMenuEntries[] = {
 // The menu: a dimmed screen with a centred block of a title, the command grid and a close button.
 // The grid chooses its columns from the room it has, so one page serves tall and wide windows.
 void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
-    SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.canvas, {0, 0}, {1, 1});
+    // Among the buttons, so that a screenshot taken from the menu shows the cage, not the menu.
+    SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.buttons, {0, 0}, {1, 1});
     auto* dim = panel->addComponent<UiImage>();
     dim->color = Color(0.15f, 0.08f, 0.02f, 0.6f);
     dim->raycastTarget = true;
@@ -236,7 +238,7 @@ void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
 
 // The buttons over the cage. The picture button is here rather than in the menu so that the
 // capture, which hides this group, shows neither it nor an open menu.
-void buildScreenButtons(Engine& e, Hud& hud, ButtonManager* bm) {
+void buildScreenButtons(Engine& e, Hud& hud, ButtonManager* bm, SceneObject* parent) {
     const std::pair<const char*, const char*> row[] = {{"food", "sprites/btn_food.svg"},
                                                        {"water", "sprites/btn_water.svg"},
                                                        {"picture", "sprites/btn_picture.svg"},
@@ -245,11 +247,11 @@ void buildScreenButtons(Engine& e, Hud& hud, ButtonManager* bm) {
     constexpr float kStep = 104, kSize = 96;
     float x = -kStep * float(std::size(row) - 1) * 0.5f;
     for (const auto& [command, sprite] : row) {
-        roundButton(e, hud.buttons, command, {0.5f, 0}, {x, 76}, sprite, bm, {kSize, kSize});
+        roundButton(e, parent, command, {0.5f, 0}, {x, 76}, sprite, bm, {kSize, kSize});
         x += kStep;
     }
     // The cage-upgrade button: shown by the growth update only while the pet is big enough.
-    hud.poolButton = roundButton(e, hud.buttons, "pool", {1, 1}, {-70, -174}, "sprites/btn_pool.svg", bm, {96, 96});
+    hud.poolButton = roundButton(e, parent, "pool", {1, 1}, {-70, -174}, "sprites/btn_pool.svg", bm, {96, 96});
     hud.poolButton->setActive(false);
 }
 
@@ -370,8 +372,14 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     statusChip(e, hud.texts, "FoodChip", {1, 1}, {-90, -36}, "sprites/food.svg", hud.food);
     statusChip(e, hud.texts, "WaterChip", {1, 1}, {-90, -96}, "sprites/water_drop.svg", hud.water);
 
-    hud.buttons = SceneKit::uiObject(e, "Buttons", cage, {0, 0}, {1, 1});
-    buildScreenButtons(e, hud, bm);
+    // The buttons and the menu over them are one group, so that a capture hiding it shows neither;
+    // the round buttons stay on the cage, the menu fills the window.
+    hud.buttons = SceneKit::uiObject(e, "Buttons", hud.canvas, {0, 0}, {1, 1});
+    SceneObject* buttonsSafe = SceneKit::uiObject(e, "ButtonsSafeArea", hud.buttons, {0, 0}, {1, 1});
+    buttonsSafe->addComponent<SafeAreaFitter>();
+    SceneObject* buttonsCage = SceneKit::uiObject(e, "ButtonsCageArea", buttonsSafe, {0, 0}, {1, 1});
+    buttonsCage->addComponent<CameraAreaFitter>();
+    buildScreenButtons(e, hud, bm, buttonsCage);
 
     hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
     hud.watchEnd->setActive(false);

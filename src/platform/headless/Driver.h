@@ -12,10 +12,13 @@
 #include "engine/Debug.h"
 
 class DialogOverlay;
+class Backend;
+class CaptureBackend;
 class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class RecordingShareSheet;
 class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
@@ -39,6 +42,8 @@ struct DriverOptions {
     std::function<nlohmann::ordered_json(Engine&)> snapshot;     // empty: the driver's members only
     // Long scripted runs can turn off keeping every event in memory.
     bool keepEvents = true;
+    // Draws the frames that are captured; without it a screenshot fails (and says so).
+    std::function<std::unique_ptr<Backend>(int width, int height)> offscreenRenderer;
 };
 
 // Plays the game from a script of commands on the headless backend with a fake clock, writing
@@ -118,9 +123,11 @@ private:
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<Platform> platformBundle;
+    std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
     // The window's dialog overlay, so that an open dialog stops clicks here as it does there.
     std::unique_ptr<DialogOverlay> dialogOverlay;
+    std::unique_ptr<CaptureBackend> capturing;
     std::unique_ptr<Engine> world;
 
     bool launched = false;

@@ -45,7 +45,7 @@ TEST_P(MenuLayoutTest, EveryButtonIsOnScreenApartAndReachedByAClickAtItsCentre) 
     std::vector<UiButton*> menu = scene.shownButtonsUnder("MenuPanel");
     std::set<std::string> commands;
     for (UiButton* b : menu) commands.insert(b->command);
-    EXPECT_EQ(commands, (std::set<std::string>{"option", "sound", "bgm", "name", "kind", "reset", "quit", "review",
+    EXPECT_EQ(commands, (std::set<std::string>{"option", "sound", "bgm", "name", "kind", "picture", "reset", "quit", "review",
                                                "policy", "other_apps", "menu_close"}));
     scene.expectInsideAndApart(menu);
     fired = scene.clickEach(menu);
