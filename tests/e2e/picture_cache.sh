@@ -6,7 +6,7 @@ set -euo pipefail
 bin=$1
 build=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '"$(dirname "$0")/lib/remove-work" "$work"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software XDG_STATE_HOME="$work/state"
 [ -n "$(ls "$build/assets/pictures" 2>/dev/null)" ] || { echo "no baked pictures in $build/assets/pictures"; exit 1; }
 

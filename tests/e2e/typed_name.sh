@@ -5,7 +5,7 @@
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; "$(dirname "$0")/lib/remove-work" "$work"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 export XDG_STATE_HOME="$work/state" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share" XDG_CONFIG_HOME="$work/config"
 command -v xdotool >/dev/null && command -v xclip >/dev/null || { echo "xdotool and xclip are needed (scripts/install-deps)"; exit 1; }

@@ -7,7 +7,7 @@ set -euo pipefail
 bin=$1
 shots=${2:-.}/e2e-shots
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '"$(dirname "$0")/lib/remove-work" "$work"' EXIT
 mkdir -p "$shots"
 # The game's own folders are this run's, never the real home's.
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg-data" XDG_STATE_HOME="$work/xdg-state"
