@@ -4,6 +4,7 @@
 
 #include "platform/DeviceClock.h"
 #include "platform/DialogService.h"
+#include "platform/HttpClient.h"
 #include "platform/NotificationService.h"
 #include "platform/Random.h"
 #include "platform/SavedSettings.h"
@@ -21,6 +22,7 @@ struct Platform {
     UrlOpener* urls = nullptr;
     ShareSheet* shareSheet = nullptr;
     NotificationService* notifications = nullptr;
+    HttpClient* http = nullptr;    // none: every request fails at once, as without a network
     SystemInfo system;
     std::string dataDir;           // the app's persistent data folder, ending without '/'
     std::string serverRoot;        // root address of the notice server, ending in '/'
