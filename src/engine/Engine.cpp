@@ -22,7 +22,7 @@ Engine* currentEngine = nullptr;
 }
 
 Engine::Engine(Backend& backend, Platform& platform)
-    : backendRef(&backend), platformRef(&platform), previous(currentEngine) {
+    : backendRef(&backend), platformRef(&platform), recorder(backend), previous(currentEngine) {
     currentEngine = this;
 }
 
@@ -33,6 +33,7 @@ Engine::~Engine() {
     for (auto& o : objects)
         if (!o->transform.parent() && !o->isDestroyed()) pendingDestroys.push_back(o.get());
     flushDestroys();
+    guiPass.releaseTextures();
     currentEngine = previous;
 }
 
@@ -190,6 +191,7 @@ void Engine::switchScene(const std::string& requested) {
     it->second(*this);
     building = false;
     sceneManager.current = name;
+    markDirty();
     // Every creation hook of the scene runs before any start hook.
     for (size_t i = first; i < components.size(); ++i)
         if (components[i]->object().activeInHierarchy()) awakeComponent(components[i]);
@@ -249,9 +251,9 @@ void Engine::runGui() {
     guiSnapshot = components;
     for (Component* c : guiSnapshot)
         if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->onGui();
-    backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    guiPass.paint(*backendRef);
-    for (Overlay* o : overlays) o->draw(*backendRef);
+    recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
+    guiPass.paint(recorder);
+    for (Overlay* o : overlays) o->draw(recorder);
 }
 
 namespace {
@@ -290,14 +292,21 @@ void Engine::render() {
     for (Camera* cam : cameras) {
         if (!cam->enabled) continue;
         Rect px = cam->pixelRect();
-        backendRef->setViewport(px);
-        if (cam->clearToColor) backendRef->clear(cam->backgroundColor);
+        recorder.setViewport(px);
+        if (cam->clearToColor) recorder.clear(cam->backgroundColor);
         if (!cam->drawsObjects) continue;
-        RenderView view{*backendRef, *cam, px, px.height / (2.0f * cam->orthographicSize)};
+        RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize)};
         for (Renderer* r : renderers) r->draw(view);
     }
-    backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(*backendRef, &canvas->object());
+    recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
+    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(recorder, &canvas->object());
+}
+
+void Engine::drawIfChanged() {
+    if (lastFrameDrawn || !(beforePresent || recorder.changed())) return;
+    recorder.replay();
+    lastFrameDrawn = true;
+    ++drawnFrames;
 }
 
 namespace {
@@ -405,6 +414,7 @@ void Engine::pollInput() {
         }
     }
     if (events.escape) deliverEscape();
+    if (events.pictureLost) markDirty();
     if (events.focusLost) applicationPause(true);
     if (events.focusGained) applicationPause(false);
     if (events.quitRequested && onQuitRequested) onQuitRequested();
@@ -425,12 +435,17 @@ void Engine::frame(double deltaSeconds) {
     runUpdates();
     scheduler.resumeTimed(gameTime, frames);
     tweenRunner.update(frameDelta);
-    backendRef->beginFrame();
+    lastFrameDrawn = false;
+    recorder.begin();
     render();
     runGui();
+    // Drawn before the end-of-frame tasks, which may read the picture back.
+    drawIfChanged();
     scheduler.resumeEndOfFrame(frames);
+    drawIfChanged();   // a capture asked for by an end-of-frame task
     if (beforePresent) beforePresent();
-    backendRef->endFrame();
+    if (lastFrameDrawn) backendRef->endFrame();
+    recorder.finish();
     flushDestroys();
     inFrame = false;
     if (!sceneManager.pending.empty()) switchScene(std::string(sceneManager.pending));
