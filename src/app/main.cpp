@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/DesktopGame.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/DrawPath.h"
+#endif
 #include "platform/headless/Driver.h"
 #include "platform/headless/ScriptCommand.h"
 #include "scenes/GameScenes.h"
@@ -61,6 +64,9 @@ int runHeadless(DriverOptions options, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef HAMSTER_HAVE_SDL
+    if (auto status = DrawPath::runProbeIfAsked()) return *status;
+#endif
     CLI::App cli{"A pet hamster in a cage"};
     bool headless = false;
     DriverOptions d;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "platform/sdl/DrawPath.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
 }
 
 bool SdlBackend::open(const SdlOptions& options) {
+    // Asked first: the probe, if one is needed, runs while everything else opens.
+    DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -123,20 +126,16 @@ bool SdlBackend::open(const SdlOptions& options) {
         Debug::logError(sdlError("SDL window could not be created"));
         return false;
     }
-    if (!options.softwareRenderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        if (!options.softwareRenderer)
-            Debug::log(sdlError("accelerated renderer unavailable, using software"));
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    renderer = drawPath.createRenderer(window);
     if (!renderer) {
         Debug::logError(sdlError("SDL renderer could not be created"));
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0)
-        Debug::log(std::string("SDL renderer: ") + info.name);
+    std::string name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown";
+    const char* framebuffer = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (name == "software" && framebuffer && std::string(framebuffer) == "0") name += " into the window's surface";
+    Debug::log("SDL renderer: " + name + ", as " + drawPath.reason());
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -283,6 +282,11 @@ void SdlBackend::pollInput(InputEvents& out) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
                 refreshOutputSize();
+                out.pictureLost = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // Only changed frames are presented, so an uncovered window is drawn again.
+                out.pictureLost = true;
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
