@@ -172,31 +172,37 @@ bool SdlBackend::open(const SdlOptions& options) {
 }
 
 SdlBackend::~SdlBackend() {
-    if (audioOpen) {
-        Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : clips)
-            if (chunk)
-                Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-    }
-    if (audioInit) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    for (auto& [key, f] : fonts)
-        TTF_CloseFont(f);
-    if (ttfInit)
-        TTF_Quit();
+    // The window goes first, so that it is gone the moment the player closes it.
     for (auto& [id, t] : textures)
         SDL_DestroyTexture(t.texture);
-    if (imageInit)
-        IMG_Quit();
     if (renderer)
         SDL_DestroyRenderer(renderer);
     if (window)
         SDL_DestroyWindow(window);
     if (videoInit)
+        SDL_PumpEvents();   // hands the window's end to the display server now
+    if (audioOpen) {
+        // Silenced, but not closed: closing waits for the device to drain (SDL's ALSA driver
+        // sleeps two buffers, 46 ms), and the process that ends next closes it at once. The
+        // chunks stay too, as the paused mixer thread still owns the device.
+        Mix_HaltChannel(-1);
+        Mix_Pause(-1);
+        SDL_PauseAudio(1);
+    }
+    for (auto& [key, f] : fonts)
+        if (f.font)
+            TTF_CloseFont(f.font);
+    if (ttfInit)
+        TTF_Quit();
+    if (imageInit)
+        IMG_Quit();
+    if (audioInit && !audioOpen)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL_Quit would close the sound device; with it left open, only the rest is shut.
+    if (videoInit && !audioOpen)
         SDL_Quit();
+    else if (videoInit)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlBackend::refreshOutputSize() {
@@ -466,19 +472,32 @@ void SdlBackend::writeFontChoice() const {
 TTF_Font* SdlBackend::font(int size, bool bold) {
     if (!ttfInit || size <= 0 || !resolveFonts())
         return nullptr;
-    auto key = std::make_pair(size, bold);
-    if (auto it = fonts.find(key); it != fonts.end())
-        return it->second;
     const FontFace& face = bold ? boldFace : regularFace;
-    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
-    if (!f) {
-        Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
-    } else if (bold && !face.realBold) {
-        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    // One open font a face, its size and style set for each use: a CJK face opened at every size
+    // costs megabytes of FreeType memory each.
+    auto key = std::make_pair(face.file, face.index);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        OpenFont opened;
+        opened.font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        opened.size = size;
+        if (!opened.font)
+            Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
+        // A failed open is remembered too, so that it is logged once rather than every frame.
+        it = fonts.emplace(key, opened).first;
     }
-    // A failed open is remembered too, so that it is logged once rather than every frame.
-    fonts[key] = f;
-    return f;
+    OpenFont& f = it->second;
+    if (!f.font)
+        return nullptr;
+    // Both calls empty the glyph cache, so they are made only on a change.
+    if (f.size != size && TTF_SetFontSize(f.font, size) == 0)
+        f.size = size;
+    const int style = bold && !face.realBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (f.style != style) {
+        TTF_SetFontStyle(f.font, style);
+        f.style = style;
+    }
+    return f.size == size ? f.font : nullptr;
 }
 
 TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
