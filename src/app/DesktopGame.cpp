@@ -171,6 +171,7 @@ int DesktopGame::run(const DesktopOptions& o) {
         }
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
+    Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
     // Closing the window is leaving the game, as going to the background is on a phone.
     engine.applicationPause(true);
     settings->save();

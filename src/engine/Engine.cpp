@@ -257,17 +257,43 @@ void Engine::runGui() {
 }
 
 namespace {
-void drawUiTree(Backend& backend, SceneObject* o) {
+// The tree is walked once from the canvas down, each element's rectangle and opacity made from
+// its parent's, which asking each element on its own would recompute up to the canvas.
+struct UiPlace {
+    Rect up;           // y up, as the anchors are
+    float alpha = 1;
+    float scale = 1;
+};
+
+void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, int screenHeight) {
     if (!o->activeSelf()) return;
-    if (auto* rt = o->getComponent<RectTransform>()) {
-        float alpha = rt->effectiveAlpha();
-        if (showsOnScreen(alpha)) {
-            Rect r = rt->screenRect();
+    const Rect screen(0, 0, float(o->engine().screenWidth()), float(screenHeight));
+    auto* rt = o->getComponent<RectTransform>();
+    // Under an object that is no interface element, a rectangle anchors to the screen.
+    if (!rt) place.up = screen;
+    if (rt) {
+        if (auto* canvas = o->getComponent<Canvas>()) {
+            place.up = screen;
+            place.scale = canvas->scaleFactor();
+        } else {
+            place.up = rt->rectUpWithin(place.up, place.scale);
+        }
+        place.alpha *= rt->alpha;
+        if (showsOnScreen(place.alpha)) {
+            Rect r(place.up.x, float(screenHeight) - (place.up.y + place.up.height), place.up.width, place.up.height);
             for (auto& c : o->allComponents())
-                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, alpha, rt->scaleFactor());
+                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, place.alpha, place.scale);
         }
     }
-    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child);
+    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child, place, screenHeight);
+}
+
+void drawUiTree(Backend& backend, Canvas& canvas, int screenWidth, int screenHeight) {
+    UiPlace place{Rect(0, 0, float(screenWidth), float(screenHeight)), 1, canvas.scaleFactor()};
+    // A canvas under other interface elements takes their opacity, as effectiveAlpha does.
+    for (SceneObject* p = canvas.object().transform.parent(); p; p = p->transform.parent())
+        if (auto* rt = p->getComponent<RectTransform>()) place.alpha *= rt->alpha;
+    drawUiTree(backend, &canvas.object(), place, screenHeight);
 }
 
 std::vector<Canvas*> sortedCanvases(const Engine& e) {
@@ -299,7 +325,7 @@ void Engine::render() {
         for (Renderer* r : renderers) r->draw(view);
     }
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(recorder, &canvas->object());
+    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(recorder, *canvas, screenWidth(), screenHeight());
 }
 
 void Engine::drawIfChanged() {

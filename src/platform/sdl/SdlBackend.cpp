@@ -91,6 +91,22 @@ std::optional<std::pair<std::string, int>> anyJapaneseFace() {
     return face;
 }
 
+// True when every pixel of a 32-bit picture with alpha is opaque (or it has no alpha at all).
+bool allOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->Amask == 0)
+        return true;
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface))
+        return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask)
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
@@ -333,15 +349,15 @@ void SdlBackend::setTextInputArea(const Rect& area) {
 }
 void SdlBackend::stopTextInput() { SDL_StopTextInput(); }
 
-TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey) {
+TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey, bool opaque) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureId id = nextTextureId++;
-    textures[id] = Texture{texture, std::move(cacheKey)};
+    textures[id] = Texture{texture, std::move(cacheKey), opaque};
     return id;
 }
 
-SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
+SdlBackend::Texture* SdlBackend::lookupEntry(TextureId id) {
     if (id == 0)
         return nullptr;
     auto it = textures.find(id);
@@ -350,7 +366,12 @@ SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
             Debug::logError("draw with unknown texture " + std::to_string(id));
         return nullptr;
     }
-    return it->second.texture;
+    return &it->second;
+}
+
+SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
+    Texture* t = lookupEntry(id);
+    return t ? t->texture : nullptr;
 }
 
 TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int pixelHeight) {
@@ -379,6 +400,7 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         Debug::logError("could not load picture " + path + ": " + IMG_GetError());
         return 0;
     }
+    const bool opaque = allOpaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (!texture) {
@@ -386,7 +408,7 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         return 0;
     }
     TextureId id = addTexture(texture, path + '\n' + std::to_string(std::get<1>(key)) + 'x' +
-                                           std::to_string(std::get<2>(key)));
+                                           std::to_string(std::get<2>(key)), opaque);
     textureCache[key] = id;
     return id;
 }
@@ -576,14 +598,23 @@ void SdlBackend::clear(Color color) {
 void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
     if (clipEmpty)
         return;
-    SDL_Texture* texture = lookupTexture(id);
-    if (!texture)
+    Texture* entry = lookupEntry(id);
+    if (!entry)
         return;
+    SDL_Texture* texture = entry->texture;
     SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(texture, toByte(tint.a));
+    // An opaque picture at full opacity blends to its own pixels; a copy gets there without the
+    // per-pixel blend, which is most of a frame's cost in the software renderer.
+    const bool copy = entry->opaque && toByte(tint.a) == 255;
+    SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer, texture, nullptr, &rect, double(angleDeg), nullptr, SDL_RendererFlip(flip));
+    // Unturned and unmirrored, the plain copy spares the software renderer a scratch surface.
+    if (angleDeg == 0 && flip == 0)
+        SDL_RenderCopyF(renderer, texture, nullptr, &rect);
+    else
+        SDL_RenderCopyExF(renderer, texture, nullptr, &rect, double(angleDeg), nullptr, SDL_RendererFlip(flip));
 }
 
 void SdlBackend::fillRect(const Rect& dst, Color color) {

@@ -74,8 +74,10 @@ private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         std::string cacheKey;   // empty for text, which is never cached
+        bool opaque = false;    // every pixel opaque: drawn as a copy, which blends to the same pixels
     };
-    TextureId addTexture(SDL_Texture* texture, std::string cacheKey);
+    TextureId addTexture(SDL_Texture* texture, std::string cacheKey, bool opaque = false);
+    Texture* lookupEntry(TextureId id);
     SDL_Texture* lookupTexture(TextureId id);
     SDL_Texture* circleTexture();
 
