@@ -27,14 +27,17 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopNotificationService.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/RepeatCollapser.h"
 #include "platform/desktop/SettingsNotice.h"
+#include "platform/desktop/SharePanel.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/desktop/SystemClock.h"
 #include "platform/desktop/UserFolders.h"
 #include "platform/desktop/XdgUrlOpener.h"
 #include "platform/headless/ScriptCommand.h"
+#include "platform/desktop/XdgUserDirs.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
@@ -61,6 +64,13 @@ void moveEarlierSettings(const std::string& dir) {
     for (const char* suffix : {"", "-wal", "-shm"})
         if (fs::exists(before + suffix, ec)) fs::rename(before + suffix, now + suffix, ec);
     Debug::log("settings: moved " + before + " to " + now);
+}
+
+// The reminder helper is built beside the game.
+std::string helperPath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::path(".") : exe.parent_path()).string() + "/hamster-reminder";
 }
 
 // Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
@@ -137,6 +147,17 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
+    SharePanel::Services shareServices;
+    shareServices.clipboard = backend.get();
+    shareServices.clock = &clock;
+    shareServices.picturesFolder = XdgUserDirs::picturesFolder;
+    shareServices.openFolder = [&urls](const std::string& folder) { return urls.openFolder(folder); };
+    shareServices.japanese = o.lang.value_or(systemLanguage()) == "ja";
+    SharePanel sharePanel(shareServices);
+    platform.shareSheet = &sharePanel;
+    DesktopNotificationService notifications({dir, o.assetDir, helperPath(), o.reminderDelayScale}, clock);
+    // The build's bake run is no player's game: it leaves no reminders and no autostart entry.
+    if (o.bakePictures.empty()) platform.notifications = &notifications;
     platform.system.language = o.lang.value_or(systemLanguage());
     platform.system.devBuild = o.devBuild;
     SettingsNotice::attach(*settings, dialogs, platform.system.isJapanese());
@@ -149,6 +170,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     engine.random = &random;
     engine.onQuitRequested = platform.quit;
     DialogOverlay overlay(dialogs);
+    // A dialog that opens while the share panel is up comes above it.
+    engine.addOverlay(&sharePanel);
     engine.addOverlay(&overlay);
     GameScenes::registerAll(engine);
     engine.loadSceneNow(GameScenes::kBoot);

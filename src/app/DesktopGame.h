@@ -17,7 +17,8 @@ struct DesktopOptions {
     std::string script;              // commands played in the window, for QA runs under Xvfb
     std::string bakePictures;        // the build writes the default window's pictures here
     bool firstFrameExit = false;     // print the time from process start to the first frame, then exit
-    int width = 540, height = 960;   // of the window, in pixels
+    double reminderDelayScale = 1.0; // tests: reminders come this many times sooner
+    int width = 540, height = 960;   // the window's first size, in pixels; it can be resized
 
     // Reads "WxH" (each from 1 to 16384); false for anything else. Either out pointer may be null.
     static bool parseSize(const std::string& text, int* width, int* height);

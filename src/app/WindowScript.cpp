@@ -15,6 +15,8 @@ bool playableInWindow(ScriptCommand::Verb verb) {
         case Verb::Tap:
         case Verb::Answer:
         case Verb::Screenshot:
+        case Verb::Background:
+        case Verb::Foreground:
         case Verb::Quit: return true;
         default: return false;
     }
@@ -83,6 +85,9 @@ bool WindowScript::execute(const ScriptCommand& c, double now) {
             Debug::logError("window script: no dialog open to answer");
             return false;
         case Verb::Screenshot: capture(c.word); return true;
+        // As when the player minimises the window and brings it back.
+        case Verb::Background: engine->applicationPause(true); return true;
+        case Verb::Foreground: engine->applicationPause(false); return true;
         case Verb::Quit: done = true; return true;
         default: return false;   // refused by load()
     }

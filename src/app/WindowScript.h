@@ -9,7 +9,7 @@ class DialogQueue;
 class Engine;
 
 // Driver commands played in the real window as a player's clicks (frames N, wait S, button NAME,
-// tap X Y, answer positive|negative|close, screenshot PATH, quit). Used for QA runs under Xvfb.
+// tap X Y, answer positive|negative|close, screenshot PATH, background, foreground, quit). Used for QA runs under Xvfb.
 // The script is read and checked whole before the window opens.
 class WindowScript {
 public:

@@ -15,6 +15,9 @@
 #include "platform/headless/Driver.h"
 #include "platform/headless/ScriptCommand.h"
 #include "scenes/GameScenes.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 namespace {
 std::string exeDir() {
@@ -101,6 +104,9 @@ int main(int argc, char** argv) {
             ->check(CLI::Validator(
                 [](std::string& v) { return DesktopOptions::parseSize(v, nullptr, nullptr) ? "" : "expected WxH, e.g. 540x960"; },
                 "WxH")),
+        cli.add_option("--reminder-delay-scale", w.reminderDelayScale, "Tests only: shorten every reminder's delay by this factor")
+            ->check(CLI::Range(1e-9, 1.0))
+            ->group(""),
         cli.add_option("--bake-pictures", w.bakePictures, "Write every picture rasterised into this folder (the build's bake step)")
             ->group(""),
     };
@@ -123,6 +129,9 @@ int main(int argc, char** argv) {
         d.now = now;
         d.seed = seed.value_or(1);
         d.assetDir = assets;
+#ifdef HAMSTER_HAVE_SDL
+        d.offscreenRenderer = SdlBackend::createOffscreen;
+#endif
         return runHeadless(std::move(d), script);
     }
     w.dataDir = dataDir;

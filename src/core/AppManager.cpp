@@ -5,7 +5,11 @@
 #include "care/WaterManager.h"
 #include "core/Define.h"
 #include "core/GrowManager.h"
+#include "core/TextFormat.h"
+#include "core/LocalNotification.h"
 #include "engine/Debug.h"
+#include "menu/BgmManager.h"
+#include "menu/ScreenShot.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -27,6 +31,7 @@ void AppManager::start() {
         s.setInt(firstBootFlagSaveKey, 1);
         state = STATE::NEW;
     }
+    if (auto* bgm = find<BgmManager>()) bgm->PlayCurrentBgm();
 }
 
 void AppManager::displayRefresh() {
@@ -72,17 +77,19 @@ void AppManager::update() {
     case STATE::RESET:
         resetPet();
         return;
+    case STATE::PICTURE:
+        state = STATE::WAITING;
+        _takePicture();
+        return;
     case STATE::POOL_LV_UP:
         state = STATE::WAITING;
         _showPoolLvUpDialog();
-        return;
-    case STATE::PICTURE:
-        // Its button is not in the scene yet, so nothing asks for this state.
         return;
     }
 }
 
 void AppManager::startCheck() {
+    LocalNotification::AllClear();
     Player* pet = find<Player>();
     if (pet && pet->GetPlayerType() == 0) return;   // no kind yet: check again next frame
     bool alive = (!waterManager || waterManager->isAlive()) && (!foodManager || foodManager->isAlive());
@@ -121,7 +128,34 @@ void AppManager::onApplicationPause(bool paused) {
 }
 
 void AppManager::_registerLocalNotifications() {
-    // Reminders come with the notification service; until then leaving schedules nothing.
+    std::string name = playerClass ? playerClass->GetPlayerName() : platform().settings->getString("playerName", "");
+    const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    LocalNotification::AllClear();
+    int k = 0;
+    // A reminder whose moment has already passed is not scheduled at all.
+    auto schedule = [&k](double seconds, const std::string& message) {
+        if (seconds <= 0) return;
+        LocalNotification::AddSchedule("", message, k, 0, seconds, Define::NOTIFICATION_CHANNEL);
+        ++k;
+    };
+    if (foodManager) {
+        schedule(foodManager->getHungryNoticeSeconds(),
+                 isLangJa ? name + "が餌を欲しがっています。" : name + " requests to feed.");
+        schedule(foodManager->getNearDeathHungryNoticeSeconds(),
+                 isLangJa ? "急いで餌をあげてください！\u3000" + name + "が死んでしまいそうです！"
+                          : "Feed now! " + name + " is dying!");
+    }
+    if (waterManager) {
+        schedule(waterManager->getHalfWaterQualitySeconds(),
+                 isLangJa ? name + "が掃除してほしそうにしています。" : name + " requests to clean.");
+        schedule(waterManager->getNearDeathWaterQualitySeconds(),
+                 isLangJa ? "急いで掃除してあげてください！\u3000" + name + "が死んでしまいそうです！"
+                          : "Clean now! " + name + " is dying!");
+    }
+    // Come back: 14 days after leaving, then every 7 days for 49 reminders.
+    const std::string comeBack = isLangJa ? d + "のこと、たまには思い出してあげてください\u2026" : "Remember " + d + "...";
+    for (int i = 0; i < 49; ++i)
+        LocalNotification::AddSchedule("", comeBack, k + i, 0, 1209600.0 + i * 604800.0, Define::NOTIFICATION_CHANNEL);
 }
 
 void AppManager::SetWatchMode(bool flag) {
@@ -218,4 +252,31 @@ void AppManager::_showDieDialog() {
     platform().dialogs->showMessage(message, [self](bool) {
         if (self) self->state = STATE::RESET;
     });
+}
+
+void AppManager::_takePicture() {
+    // Hidden in this frame, so the picture of this frame has no buttons.
+    if (buttons) buttons->setActive(false);
+    Ref<AppManager> self = makeRef(this);
+    ScreenShot* shot = ScreenShot::Instance();
+    if (!shot) {
+        sharePicture(std::nullopt);
+        return;
+    }
+    shot->Take([self](const std::optional<std::string>& imagePath) {
+        // A scene loaded meanwhile has a state machine of its own, which this capture no longer concerns.
+        if (self) self->sharePicture(imagePath);
+    });
+}
+
+void AppManager::sharePicture(const std::optional<std::string>& imagePath) {
+    if (buttons) buttons->setActive(true);
+    Player* pet = find<Player>();
+    const std::string name = pet ? pet->GetPlayerName() : std::string();
+    const std::string text = TextFormat::replaceAll(Define::SHARE_TEXT + "\n" + Define::SHARE_URL_TEXT, "[p1]", name);
+    // A failed capture shares the text alone; the capture has logged why.
+    if (platform().shareSheet) platform().shareSheet->share(text, "", imagePath.value_or(""));
+    else Debug::logError("no share sheet on this platform");
+    // Only the wait of the capture is ended: a death or a return noticed meanwhile keeps its state.
+    if (state == STATE::WAITING) state = STATE::NORMAL;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "core/STATE.h"
@@ -38,6 +39,7 @@ public:
     bool _showReviewDialog();
     void _showDieDialog();
     void _showPoolLvUpDialog();
+    void _takePicture();
 
 private:
     void displayRefresh();
@@ -46,4 +48,5 @@ private:
     void setNormalLabels();
     void showSecondGreeting();
     void _registerLocalNotifications();
+    void sharePicture(const std::optional<std::string>& imagePath);
 };

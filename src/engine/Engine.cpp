@@ -394,8 +394,9 @@ bool Engine::uiClick(Vec2 position) {
 }
 
 void Engine::deliverPointer(const PointerEvent& event) {
-    for (Overlay* o : overlays)
-        if (o->handlePointer(event, screenWidth(), screenHeight())) return;
+    // The overlay drawn last is on top, so it is asked first.
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if ((*it)->handlePointer(event, screenWidth(), screenHeight())) return;
     inputState.position = event.position;
     if (event.kind == PointerEvent::Kind::Down) {
         inputState.held = true;
@@ -407,8 +408,8 @@ void Engine::deliverPointer(const PointerEvent& event) {
 }
 
 void Engine::deliverEscape() {
-    for (Overlay* o : overlays)
-        if (o->handleEscape()) return;
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if ((*it)->handleEscape()) return;
 }
 
 void Engine::releaseHiddenFocus() {

@@ -92,6 +92,7 @@ public:
     TweenRunner& tweens() { return tweenRunner; }
     Input& input() { return inputState; }
     Gui& gui() { return guiPass; }
+    // Overlays are drawn in the order they were added; the one added last is on top and gets input first.
     void addOverlay(Overlay* overlay) { overlays.push_back(overlay); }
 
     // Sorting layers in drawing order; unknown names draw with the first.

@@ -25,9 +25,15 @@ public:
     // Commands run only while the state machine is in NORMAL.
     void OnButtonInput(const std::string& buttonName);
     void CloseMenuPanel();
+    void UpdateSoundConfigButtonText();
+    void UpdateBgmConfigButtonText();
 
 private:
     void openMenuPanel();
     // A copy of a panel template under the interface root, placed as the template is in its parent.
-    SceneObject* openPanelCopy(SceneObject* panelTemplate);
+    SceneObject* openPanelCopy(const SceneObject* panelTemplate);
+    void askResetQuestion();
+    void askQuitQuestion();
+    void askChoice(const std::string& message, void (*onPositive)(ButtonManager&));
+    void openUrl(const std::string& url);
 };

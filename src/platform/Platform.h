@@ -4,8 +4,11 @@
 
 #include "platform/DeviceClock.h"
 #include "platform/DialogService.h"
+#include "platform/HttpClient.h"
+#include "platform/NotificationService.h"
 #include "platform/Random.h"
 #include "platform/SavedSettings.h"
+#include "platform/ShareSheet.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 
@@ -17,6 +20,9 @@ struct Platform {
     DeviceClock* clock = nullptr;
     Random* random = nullptr;
     UrlOpener* urls = nullptr;
+    ShareSheet* shareSheet = nullptr;
+    NotificationService* notifications = nullptr;
+    HttpClient* http = nullptr;    // none: every request fails at once, as without a network
     SystemInfo system;
     std::string dataDir;           // the app's persistent data folder, ending without '/'
     std::string serverRoot;        // root address of the notice server, ending in '/'

@@ -21,11 +21,14 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
+#include "menu/BgmManager.h"
 #include "menu/ButtonManager.h"
+#include "menu/ConfigManager.h"
 #include "scene/AspectCamera.h"
 #include "scene/CameraAreaFitter.h"
 #include "scene/CameraFade.h"
 #include "scene/FollowWorldObject.h"
+#include "scene/GridLayout.h"
 #include "scene/Particle.h"
 #include "scene/SafeAreaFitter.h"
 #include "scene/TextLocalizer.h"
@@ -135,8 +138,8 @@ SceneObject* statusChip(Engine& e, SceneObject* parent, const std::string& name,
 }
 
 SceneObject* roundButton(Engine& e, SceneObject* parent, const std::string& command, Vec2 anchor, Vec2 center,
-                         const std::string& sprite, ButtonManager* bm) {
-    SceneObject* b = SceneKit::uiBox(e, "Button_" + command, parent, anchor, center, {104, 104});
+                         const std::string& sprite, ButtonManager* bm, Vec2 size = {104, 104}) {
+    SceneObject* b = SceneKit::uiBox(e, "Button_" + command, parent, anchor, center, size);
     b->addComponent<UiImage>()->sprite = sprite;
     Ref<ButtonManager> target = makeRef(bm);
     SceneKit::button(b, command, [target, command] {
@@ -145,52 +148,111 @@ SceneObject* roundButton(Engine& e, SceneObject* parent, const std::string& comm
     return b;
 }
 
-SceneObject* menuButton(Engine& e, SceneObject* parent, const std::string& command, float y, const std::string& ja,
-                        const std::string& en, ButtonManager* bm, std::vector<FadeTween*>& tweens) {
-    SceneObject* b = SceneKit::uiBox(e, "Menu_" + command, parent, {0.5f, 1}, {0, y}, {300, 70});
-    b->addComponent<UiImage>()->color = Color(1.0f, 0.84f, 0.55f, 1);
+// A text label filling its parent, in Japanese with its English form for other languages.
+UiText* label(Engine& e, SceneObject* parent, const std::string& ja, const std::string& en, int fontSize,
+              int englishFontSize = 0) {
+    // Raised a little, to the middle of the pill's face above its drop shadow.
+    SceneObject* o = SceneKit::uiObject(e, "Label", parent, {0, 0}, {1, 1}, {14, 7}, {-14, -1});
+    UiText* t = SceneKit::text(o, ja, fontSize, kInk, UiText::Align::Center, true);
+    if (!en.empty()) {
+        auto* english = o->addComponent<TextLocalizer>();
+        english->englishText = en;
+        english->englishFontSize = englishFontSize;
+    }
+    return t;
+}
+
+SceneObject* menuCommand(Engine& e, SceneObject* parent, const std::string& command, const std::string& sprite,
+                         ButtonManager* bm) {
+    SceneObject* b = SceneKit::uiObject(e, "Menu_" + command, parent, {0.5f, 0.5f}, {0.5f, 0.5f});
+    b->addComponent<UiImage>()->sprite = sprite;
     Ref<ButtonManager> target = makeRef(bm);
     SceneKit::button(b, command, [target, command] {
         if (target) target->OnButtonInput(command);
     });
-    SceneObject* label = SceneKit::uiObject(e, "Label", b, {0, 0}, {1, 1});
-    SceneKit::text(label, ja, 28, kInk, UiText::Align::Center, true);
-    label->addComponent<TextLocalizer>()->englishText = en;
-    auto* fade = b->addComponent<FadeTween>();
-    fade->duration = 0.25f;
-    tweens.push_back(fade);
     return b;
 }
 
-void addPetMenuButtons(Engine& e, SceneObject* box, ButtonManager* bm, std::vector<FadeTween*>& tweens);
+struct MenuEntry {
+    const char* command;
+    const char* ja;   // empty: the label is set by ButtonManager
+    const char* en;
+    int fontSize = 28;
+    int englishFontSize = 0;   // 0: as the Japanese
+};
 
+// Every command of the menu panel in reading order; the grid fills rows left to right.
+constexpr MenuEntry kMenuEntries[] = {
+    {"sound", "", ""},
+    {"bgm", "", ""},
+    {"name", "名前をつける", "Name"},
+    {"kind", "種類をえらぶ", "Kind"},
+    {"picture", "写真をシェア", "Share a picture", 26, 26},
+    {"reset", "リセット", "Reset"},
+    {"quit", "終了する", "Quit"},
+    {"review", "レビューする", "Review"},
+    {"policy", "プライバシー\nポリシー", "Privacy Policy", 24, 28},
+    {"other_apps", "ほかのアプリ", "Other Apps"},
+};
+
+// The menu: a dimmed screen with a centred block of a title, the command grid and a close button.
+// The grid chooses its columns from the room it has, so one page serves tall and wide windows.
 void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
-    SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.canvas, {0, 0}, {1, 1});
+    // Among the buttons, so that a screenshot taken from the menu shows the cage, not the menu.
+    SceneObject* panel = SceneKit::uiObject(e, "MenuPanel", hud.buttons, {0, 0}, {1, 1});
     auto* dim = panel->addComponent<UiImage>();
-    dim->color = Color(0.15f, 0.08f, 0.02f, 0.35f);
+    dim->color = Color(0.15f, 0.08f, 0.02f, 0.6f);
     dim->raycastTarget = true;
-    auto* dimFade = panel->addComponent<FadeTween>();
-    dimFade->duration = 0.25f;
-    hud.menuTweens.push_back(dimFade);
-    SceneObject* box = SceneKit::uiBox(e, "MenuBox", panel, {0.5f, 0.5f}, {0, 0}, {400, 520});
-    auto* img = box->addComponent<UiImage>();
-    img->sprite = "sprites/panel.svg";
-    img->raycastTarget = true;
-    SceneObject* title = SceneKit::uiBox(e, "MenuTitle", box, {0.5f, 1}, {0, -60}, {360, 60});
-    SceneKit::text(title, "メニュー", 34, kInk, UiText::Align::Center, true);
-    title->addComponent<TextLocalizer>()->englishText = "Menu";
-    menuButton(e, box, "watch", -140, "ながめる", "Watch", bm, hud.menuTweens);
-    addPetMenuButtons(e, box, bm, hud.menuTweens);
-    menuButton(e, box, "option", -380, "オプション", "Options", bm, hud.menuTweens);
-    menuButton(e, box, "menu_close", -460, "閉じる", "Close", bm, hud.menuTweens);
+    auto* fade = panel->addComponent<FadeTween>();
+    fade->duration = 0.25f;
+    hud.menuTweens.push_back(fade);
+
+    SceneObject* area = SceneKit::uiObject(e, "MenuArea", panel, {0, 0}, {1, 1}, {12, 12}, {-12, -12});
+    area->addComponent<SafeAreaFitter>();
+    auto* grid = area->addComponent<GridLayout>();
+    // A wide window's canvas is scaled by its height, leaving room for a larger, easier menu.
+    grid->maxZoom = 1.5f;
+
+    // The title carries the "option" command, which does nothing, as a heading would.
+    SceneObject* title = menuCommand(e, area, "option", "", bm);
+    title->getComponent<UiImage>()->color = Color(0, 0, 0, 0);
+    UiText* titleText = label(e, title, "メニュー", "Menu", 40);
+    titleText->color = kCream;
+    titleText->shadow = Color(0.2f, 0.1f, 0.02f, 0.9f);
+    auto* titleRect = title->getComponent<RectTransform>();
+    titleRect->setAnchored({0.5f, 0.5f}, {0, 0}, {250, 70});
+    grid->header = titleRect;
+
+    for (const MenuEntry& entry : kMenuEntries) {
+        SceneObject* b = menuCommand(e, area, entry.command, "sprites/menu_button.svg", bm);
+        UiText* text = label(e, b, entry.ja, entry.en, entry.fontSize, entry.englishFontSize);
+        if (std::string(entry.command) == "sound") bm->soundConfigButtonText = text;
+        if (std::string(entry.command) == "bgm") bm->bgmConfigButtonText = text;
+        grid->cells.push_back(b->getComponent<RectTransform>());
+    }
+    SceneObject* close = menuCommand(e, area, "menu_close", "sprites/menu_button_close.svg", bm);
+    label(e, close, "閉じる", "Close", 30);
+    grid->footer = close->getComponent<RectTransform>();
     hud.menuPanel = panel;
 }
 
-// The pet's kind and name panels: templates outside the interface, copied under "Canvas" by the
-// menu's "kind" and "name" commands; each panel binds its own buttons by their names.
-void addPetMenuButtons(Engine& e, SceneObject* box, ButtonManager* bm, std::vector<FadeTween*>& tweens) {
-    menuButton(e, box, "kind", -220, "しゅるい", "Kind", bm, tweens);
-    menuButton(e, box, "name", -300, "なまえ", "Name", bm, tweens);
+// The buttons over the cage. The picture button is here rather than in the menu so that the
+// capture, which hides this group, shows neither it nor an open menu.
+void buildScreenButtons(Engine& e, Hud& hud, ButtonManager* bm, SceneObject* parent) {
+    const std::pair<const char*, const char*> row[] = {{"food", "sprites/btn_food.svg"},
+                                                       {"water", "sprites/btn_water.svg"},
+                                                       {"picture", "sprites/btn_picture.svg"},
+                                                       {"watch", "sprites/btn_watch.svg"},
+                                                       {"menu", "sprites/btn_menu.svg"}};
+    constexpr float kStep = 104, kSize = 96;
+    float x = -kStep * float(std::size(row) - 1) * 0.5f;
+    for (const auto& [command, sprite] : row) {
+        roundButton(e, parent, command, {0.5f, 0}, {x, 76}, sprite, bm, {kSize, kSize});
+        x += kStep;
+    }
+    // The cage-upgrade button: shown by the growth update only while the pet is big enough.
+    hud.poolButton = roundButton(e, parent, "pool", {1, 1}, {-70, -174}, "sprites/btn_pool.svg", bm, {96, 96});
+    hud.poolButton->setActive(false);
 }
 
 SceneObject* localizedText(Engine& e, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 center, Vec2 size,
@@ -310,20 +372,25 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     statusChip(e, hud.texts, "FoodChip", {1, 1}, {-90, -36}, "sprites/food.svg", hud.food);
     statusChip(e, hud.texts, "WaterChip", {1, 1}, {-90, -96}, "sprites/water_drop.svg", hud.water);
 
-    hud.buttons = SceneKit::uiObject(e, "Buttons", cage, {0, 0}, {1, 1});
-    roundButton(e, hud.buttons, "food", {0.5f, 0}, {-190, 80}, "sprites/btn_food.svg", bm);
-    roundButton(e, hud.buttons, "water", {0.5f, 0}, {-64, 80}, "sprites/btn_water.svg", bm);
-    roundButton(e, hud.buttons, "watch", {0.5f, 0}, {64, 80}, "sprites/btn_watch.svg", bm);
-    roundButton(e, hud.buttons, "menu", {0.5f, 0}, {190, 80}, "sprites/btn_menu.svg", bm);
-    // The cage-upgrade button: shown by the growth update once the pet is big enough.
-    hud.poolButton = roundButton(e, hud.buttons, "pool", {1, 1}, {-70, -190}, "sprites/btn_pool.svg", bm);
-    hud.poolButton->setActive(false);
+    // The buttons and the menu over them are one group, so that a capture hiding it shows neither;
+    // the round buttons stay on the cage, the menu fills the window.
+    hud.buttons = SceneKit::uiObject(e, "Buttons", hud.canvas, {0, 0}, {1, 1});
+    SceneObject* buttonsSafe = SceneKit::uiObject(e, "ButtonsSafeArea", hud.buttons, {0, 0}, {1, 1});
+    buttonsSafe->addComponent<SafeAreaFitter>();
+    SceneObject* buttonsCage = SceneKit::uiObject(e, "ButtonsCageArea", buttonsSafe, {0, 0}, {1, 1});
+    buttonsCage->addComponent<CameraAreaFitter>();
+    buildScreenButtons(e, hud, bm, buttonsCage);
 
     hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
     hud.watchEnd->setActive(false);
 
     buildMenuPanel(e, hud, bm);
     return hud;
+}
+// The sound switch and the music rotation, with the three tunes made at build time.
+void addSoundSettings(SceneObject* managers) {
+    managers->addComponent<ConfigManager>();
+    managers->addComponent<BgmManager>()->bgmNameList = {"bgm1", "bgm2", "bgm3"};
 }
 }  // namespace
 
@@ -348,6 +415,7 @@ void DefaultScene::build(Engine& e) {
     auto* food = managers->addComponent<FoodManager>();
     auto* water = managers->addComponent<WaterManager>();
     auto* buttons = managers->addComponent<ButtonManager>();
+    addSoundSettings(managers);
     (void)time;
 
     SceneObject* fade = e.createObject("CameraFade");

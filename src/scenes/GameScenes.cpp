@@ -41,6 +41,7 @@ ordered_json textsOf(Engine& e) {
     if (auto* f = e.find<FoodManager>()) put("food", f->foodText);
     if (auto* w = e.find<WaterManager>()) put("water", w->waterText);
     if (auto* a = e.find<AppManager>(); a && a->playerClass) put("name", a->playerClass->nameText);
+    if (auto* b = e.find<ButtonManager>()) put("bgm", b->bgmConfigButtonText), put("sound", b->soundConfigButtonText);
     return t;
 }
 

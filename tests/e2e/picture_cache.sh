@@ -6,7 +6,7 @@ set -euo pipefail
 bin=$1
 build=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '"$(dirname "$0")/lib/remove-work" "$work"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software XDG_STATE_HOME="$work/state"
 [ -n "$(ls "$build/assets/pictures" 2>/dev/null)" ] || { echo "no baked pictures in $build/assets/pictures"; exit 1; }
 
@@ -19,7 +19,7 @@ rm -rf "$work/bare/assets/pictures"
 shot() {   # shot NAME BINARY [OPTIONS...]
   local name=$1 exe=$2
   shift 2
-  timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$exe" --software --lang en --data-dir "$work/data-$name" \
+  timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$exe" --software --lang en --data-dir "$work/data-$name" \
     --screenshot "$work/$name.png" --screenshot-after 0.2 --seconds 0.4 "$@" 2> "$work/$name.log" ||
     { cat "$work/$name.log"; exit 1; }
 }

@@ -5,7 +5,7 @@
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; "$(dirname "$0")/lib/remove-work" "$work"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 export XDG_STATE_HOME="$work/state" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share" XDG_CONFIG_HOME="$work/config"
 command -v xdotool >/dev/null && command -v xclip >/dev/null || { echo "xdotool and xclip are needed (scripts/install-deps)"; exit 1; }
@@ -45,7 +45,7 @@ xdotool key ctrl+v
 wait \$game
 PLAY
 chmod +x "$work/play"
-timeout 90 xvfb-run -a -s "-screen 0 540x960x24" "$work/play" || { cat "$work/log"; exit 1; }
+timeout 90 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$work/play" || { cat "$work/log"; exit 1; }
 
 name=$(printf 'print\n' | "$bin" --headless --data-dir "$work/data" | grep '"snapshot"' |
        sed 's/.*"playerName":"\([^"]*\)".*/\1/')

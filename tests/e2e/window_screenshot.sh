@@ -7,7 +7,7 @@ set -euo pipefail
 bin=$1
 shots=${2:-.}/e2e-shots
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '"$(dirname "$0")/lib/remove-work" "$work"' EXIT
 mkdir -p "$shots"
 # The game's own folders are this run's, never the real home's.
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg-data" XDG_STATE_HOME="$work/xdg-state"
@@ -46,7 +46,7 @@ for size in 540x960 1080x1920 960x540 300x900; do
     dialog="$shots/$size-$lang-dialog.png" play="$shots/$size-$lang-play.png"
     rm -f "$dialog" "$play"
     sed "s|SHOT_DIALOG|$dialog|; s|SHOT_PLAY|$play|" "$work/script" > "$work/$lang.script"
-    timeout 60 xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --window-size "$size" --lang "$lang" \
+    timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 ${size}x24" "$bin" --window-size "$size" --lang "$lang" \
       --data-dir "$work/data-$size-$lang" --script-window "$work/$lang.script" 2> "$work/$lang.log" ||
       { cat "$work/$lang.log"; fail "$size $lang: the game failed"; }
     for f in "$dialog" "$play"; do
@@ -81,7 +81,7 @@ for size in 540x960 1080x1920 960x540 300x900; do
 done
 
 # A launch without --data-dir keeps its files in the XDG folders, with "hamster" once.
-timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --lang en --seconds 0.4 2> "$work/default.log" ||
+timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$bin" --software --lang en --seconds 0.4 2> "$work/default.log" ||
   { cat "$work/default.log"; exit 1; }
 [ -s "$XDG_DATA_HOME/hamster/settings.sqlite3" ] || fail "settings not in $XDG_DATA_HOME/hamster"
 [ ! -e "$XDG_DATA_HOME/hamster/hamster" ] || fail "the data folder has the game's name twice"
@@ -91,7 +91,7 @@ timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --lang en --s
 # Settings an earlier build kept in hamster/hamster are moved up, not left behind for a new pet.
 mkdir "$XDG_DATA_HOME/hamster/hamster"
 mv "$XDG_DATA_HOME/hamster/settings.sqlite3" "$XDG_DATA_HOME/hamster/hamster/"
-timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --seconds 0.2 2> "$work/move.log" || { cat "$work/move.log"; exit 1; }
+timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$bin" --software --seconds 0.2 2> "$work/move.log" || { cat "$work/move.log"; exit 1; }
 [ -s "$XDG_DATA_HOME/hamster/settings.sqlite3" ] && [ ! -e "$XDG_DATA_HOME/hamster/hamster/settings.sqlite3" ] ||
   fail "the earlier settings were not moved up"
 
@@ -102,7 +102,7 @@ awk 'NR > 1 && $0 == prev { bad = 1 } { prev = $0 } END { exit bad }' "$XDG_STAT
 # Without a sound device the game plays silently and says so in one informational line, without
 # the sound library's own search for a device on stderr.
 for device in "SDL_AUDIODRIVER=no-such-driver" "SDL_AUDIODRIVER=alsa AUDIODEV=no-such-pcm"; do
-  env $device timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --data-dir "$work/data-quiet" \
+  env $device timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$bin" --software --data-dir "$work/data-quiet" \
     --seconds 0.3 2> "$work/quiet.log" || { cat "$work/quiet.log"; exit 1; }
   [ "$(grep -c "no sound device" "$work/quiet.log")" = 1 ] || { cat "$work/quiet.log"; fail "$device: no line about the missing sound device"; }
   ! grep -E "^error:|ALSA lib" "$work/quiet.log" || fail "$device: a missing sound device is reported as an error"

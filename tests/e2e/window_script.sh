@@ -4,10 +4,10 @@
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '"$(dirname "$0")/lib/remove-work" "$work"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 export XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-window() { timeout 60 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --software --lang en "$@"; }
+window() { timeout 60 "$(dirname "$0")/lib/with-xvfb" -s "-screen 0 540x960x24" "$bin" --software --lang en "$@"; }
 
 # Both greetings are answered right after the first picture: it must still show the dialog.
 printf 'wait 1\nscreenshot %s\nanswer positive\nanswer positive\nwait 0.5\nscreenshot %s\n' \

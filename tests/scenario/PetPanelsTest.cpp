@@ -94,7 +94,7 @@ TEST_F(PetPanelsTest, EveryKindHasEveryFrameAndEats) {
                 EXPECT_TRUE(std::filesystem::is_regular_file(std::string(HAMSTER_ASSET_DIR) + "/" + frame)) << frame;
                 EXPECT_EQ(frame.find("coat_") != std::string::npos, kind != 1) << frame;
             }
-        run("button menu_close\nwait 0.3");   // the menu stays open behind the kind panel
+        run("wait 0.3");   // the menu fades out behind the kind panel before the food button is free
         driver->clearEvents();
         run("button food\nwait 12");
         EXPECT_TRUE(snap()["pellets"].empty());

@@ -12,6 +12,9 @@
 #include "platform/DialogQueue.h"
 #include "platform/headless/Driver.h"
 #include "scenes/GameScenes.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 // A whole game on the headless driver with its own data folder.
 class ScenarioTest : public ::testing::Test {
@@ -38,6 +41,10 @@ protected:
         o.registerScenes = GameScenes::registerAll;
         o.bootScene = GameScenes::kBoot;
         o.snapshot = GameScenes::snapshot;
+        o.server = server;
+#ifdef HAMSTER_HAVE_SDL
+        if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
+#endif
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
@@ -79,5 +86,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string server;   // set before launch: the notice server's root; empty: offline
     std::unique_ptr<Driver> driver;
+    bool drawCaptures = true;   // false: the driver has no renderer for screenshots
 };

@@ -19,24 +19,22 @@ struct Step {
 
 using Chord = std::array<int, 3>;
 
-// Places notes on a beat grid and keeps every release inside the loop, so the end is silent.
+// Places notes on a beat grid. Whatever rings past the loop's end (releases, reverb) is folded onto
+// its start, which is how it sounds once the loop repeats, so the loop point has neither a gap nor a click.
 class Arranger {
 public:
     Arranger(double bpm, int beatsPerBar, int bars)
         : beatSeconds(60.0 / bpm), beatsPerBar(beatsPerBar), bars(bars),
-          buf(static_cast<std::size_t>(std::lround(bars * beatsPerBar * beatSeconds * kMusicRate)), 0.0) {}
+          loopSamples(static_cast<std::size_t>(std::lround(bars * beatsPerBar * beatSeconds * kMusicRate))),
+          buf(loopSamples + static_cast<std::size_t>(kTailSeconds * kMusicRate), 0.0) {}
 
-    double totalSeconds() const { return static_cast<double>(buf.size()) / kMusicRate; }
     int totalBeats() const { return bars * beatsPerBar; }
     int bar() const { return beatsPerBar; }
 
     void play(const Voice& v, double beat, double beats, int note, double amp) {
         if (note == kRest) return;
-        const double start = beat * beatSeconds;
-        const double latest = totalSeconds() - kTailGuard - v.release;
-        if (start >= latest) return;
-        const double length = std::min(beats * beatSeconds, latest - start);
-        addNote(buf, kMusicRate, v, start, length, midiToHz(note), amp);
+        assert(beat < totalBeats());
+        addNote(buf, kMusicRate, v, beat * beatSeconds, beats * beatSeconds, midiToHz(note), amp);
     }
 
     // Notes are held a little short of their full length so that repeated pitches stay distinct.
@@ -52,16 +50,19 @@ public:
 
     Buffer take(double reverbWet, double room, double peak) {
         addReverb(buf, kMusicRate, reverbWet, room);
+        for (std::size_t i = loopSamples; i < buf.size(); ++i) buf[(i - loopSamples) % loopSamples] += buf[i];
+        buf.resize(loopSamples);
         finish(buf, peak);
-        fadeEdges(buf, kMusicRate, 0.003, 0.08);
         return std::move(buf);
     }
 
 private:
-    static constexpr double kTailGuard = 0.35;  // room for the reverb to die away before the loop point
+    // Long enough for the longest release and for the reverb to fall below one part in a million.
+    static constexpr double kTailSeconds = 3.0;
     double beatSeconds;
     int beatsPerBar;
     int bars;
+    std::size_t loopSamples;
     Buffer buf;
 };
 
@@ -168,12 +169,11 @@ Buffer daytimeTune() {
         }
         // Broken chord in eighths: fifth, third, octave, third.
         const std::array<int, 8> pattern{c[1], c[2], c[1] + 12, c[2], c[1], c[2], c[1] + 12, c[2]};
-        const int eighths = bar == 7 ? 4 : 8;
-        for (int e = 0; e < eighths; ++e) {
+        for (int e = 0; e < 8; ++e) {
             a.play(arp, b0 + 0.5 * e, 0.5, pattern[static_cast<std::size_t>(e)], e % 4 == 0 ? 0.16 : 0.13);
         }
-        a.play(bass, b0, bar == 7 ? 2.0 : 1.8, c[0] - 12, 0.32);
-        if (bar != 7) a.play(bass, b0 + 2, 1.8, c[0] - 5, 0.26);
+        a.play(bass, b0, 1.8, c[0] - 12, 0.32);
+        a.play(bass, b0 + 2, 1.8, c[0] - 5, 0.26);
     }
     return a.take(0.22, 0.72, 0.6);
 }
@@ -203,15 +203,11 @@ Buffer playfulTune() {
     for (int bar = 0; bar < 8; ++bar) {
         const double b0 = bar * a.bar();
         const Chord& c = chords[static_cast<std::size_t>(bar)];
-        const bool last = bar == 7;
-        // Root and octave on the beats, chord stabs on the off-beats.
-        const int beats = last ? 3 : 4;
-        for (int beat = 0; beat < beats; ++beat) {
+        // Root and octave on the beats, chord stabs on the off-beats, right through the loop point.
+        for (int beat = 0; beat < 4; ++beat) {
             a.play(bass, b0 + beat, 0.45, c[0] - 12 + (beat % 2 == 1 ? 12 : 0), 0.3);
-            if (!last || beat < 2) {
-                a.play(stab, b0 + beat + 0.5, 0.3, c[1], 0.1);
-                a.play(stab, b0 + beat + 0.5, 0.3, c[2], 0.09);
-            }
+            a.play(stab, b0 + beat + 0.5, 0.3, c[1], 0.1);
+            a.play(stab, b0 + beat + 0.5, 0.3, c[2], 0.09);
         }
     }
     return a.take(0.16, 0.65, 0.6);
@@ -248,14 +244,11 @@ Buffer lullaby() {
     for (int bar = 0; bar < 8; ++bar) {
         const double b0 = bar * a.bar();
         const Chord& c = chords[static_cast<std::size_t>(bar)];
-        const double hold = bar == 7 ? 1.6 : 2.7;
-        for (int n : c) a.play(soft, b0, hold, n, 0.07);
-        a.play(bass, b0, bar == 7 ? 1.5 : 2.5, c[0] - 12, 0.22);
+        for (int n : c) a.play(soft, b0, 2.7, n, 0.07);
+        a.play(bass, b0, 2.5, c[0] - 12, 0.22);
         // A soft rocking figure on beats two and three, like a cradle.
-        if (bar != 7) {
-            a.play(rock, b0 + 1, 0.9, c[1] + 12, 0.07);
-            a.play(rock, b0 + 2, 0.9, c[2] + 12, 0.06);
-        }
+        a.play(rock, b0 + 1, 0.9, c[1] + 12, 0.07);
+        a.play(rock, b0 + 2, 0.9, c[2] + 12, 0.06);
     }
     return a.take(0.28, 0.78, 0.55);
 }

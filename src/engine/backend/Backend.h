@@ -74,6 +74,13 @@ public:
     // Writes the frame drawn so far as PNG; false when it could not. Call it after the frame's
     // drawing and before endFrame: once presented, a back buffer's contents are undefined.
     virtual bool savePng(const std::string& path) = 0;
+    // The same for a rectangle of the frame (screen pixels, origin top left), as 24-bit RGB.
+    virtual bool savePngRect(const std::string& /*path*/, const Rect& /*pixels*/) { return false; }
+    // A capture of the frame now being built will be asked for at its end: a backend that does
+    // not draw every frame draws this one.
+    virtual void requestCapture() {}
+    // Puts a UTF-8 text on the system clipboard; false when there is none to put it on.
+    virtual bool setClipboardText(const std::string& /*utf8*/) { return false; }
 
     // Sound. A clip is loaded once; channels are the backend's mixing voices.
     virtual ClipId loadClip(const std::string& path) = 0;

@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include "engine/ui/LineBreaker.h"
+#include "platform/desktop/OverlayDrawing.h"
 
 namespace {
+using OverlayDrawing::drawLabel;
+using OverlayDrawing::fillRounded;
+using OverlayDrawing::scaled;
+
 constexpr Color kDim{0, 0, 0, 0.5f};
 constexpr Color kPanel{1, 1, 1, 1};
 constexpr Color kTitle{0.1f, 0.1f, 0.1f, 1};
@@ -19,22 +24,6 @@ constexpr Color kPressed{0.92f, 0.92f, 0.92f, 1};
 // by the cage instead of one across the whole window.
 constexpr float kDesignWidth = 540, kDesignHeight = 960;
 constexpr float kMaxBoxWidth = 600;   // design units: a little wider than the cage on a wide screen
-
-int scaled(float units, float scale) { return std::max(1, int(std::lround(units * scale))); }
-
-void fillRounded(Backend& backend, const Rect& r, float radius, Color color) {
-    backend.fillRect(Rect(r.x + radius, r.y, r.width - 2 * radius, r.height), color);
-    backend.fillRect(Rect(r.x, r.y + radius, radius, r.height - 2 * radius), color);
-    backend.fillRect(Rect(r.x + r.width - radius, r.y + radius, radius, r.height - 2 * radius), color);
-    backend.drawCircle({r.x + radius, r.y + radius}, radius, color);
-    backend.drawCircle({r.x + r.width - radius, r.y + radius}, radius, color);
-    backend.drawCircle({r.x + radius, r.y + r.height - radius}, radius, color);
-    backend.drawCircle({r.x + r.width - radius, r.y + r.height - radius}, radius, color);
-}
-
-void drawLabel(Backend& backend, TextureId texture, float x, float y, int width, int height) {
-    if (texture) backend.drawTexture(texture, Rect(x, y, float(width), float(height)), 0, false, false, Color::white());
-}
 
 const std::string& firstNonEmpty(const std::string& a, const std::string& b, const std::string& fallback) {
     return !a.empty() ? a : !b.empty() ? b : fallback;

@@ -17,9 +17,12 @@
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
+#include "platform/headless/CaptureBackend.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/PlayerPointer.h"
+#include "platform/headless/RecordingShareSheet.h"
+#include "platform/headless/RecordingNotificationService.h"
 #include "platform/headless/RecordingUrlOpener.h"
 #include "platform/headless/ScriptCommand.h"
 
@@ -117,11 +120,21 @@ bool Driver::launch() {
     urlOpener = std::make_unique<RecordingUrlOpener>();
     urlOpener->onOpen = [this](const std::string& url) { emit("open_url", Json{{"url", url}}); };
     platformBundle->urls = urlOpener.get();
+    shareSheet = std::make_unique<RecordingShareSheet>();
+    shareSheet->onShare = [this](const std::string& text, const std::string& url, const std::string& image) {
+        emit("share", Json{{"text", text}, {"url", url}, {"image", image.empty() ? Json(nullptr) : Json(image)}});
+    };
+    platformBundle->shareSheet = shareSheet.get();
+    notifications = std::make_unique<RecordingNotificationService>(
+        *fakeClock, [this](const std::string& name, Json members) { emit(name, members); });
+    platformBundle->notifications = notifications.get();
 
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
+    capturing = std::make_unique<CaptureBackend>(*headless, options.offscreenRenderer);
+    capturing->onCapture = [this](const std::string& path) { emit("capture", Json{{"path", path}}); };
 
-    world = std::make_unique<Engine>(*headless, *platformBundle);
+    world = std::make_unique<Engine>(*capturing, *platformBundle);
     dialogOverlay = std::make_unique<DialogOverlay>(*dialogQueue);
     world->addOverlay(dialogOverlay.get());
     world->targetFrameRate = options.fps;
@@ -142,8 +155,11 @@ void Driver::teardown() {
     quiet = true;
     world.reset();
     dialogOverlay.reset();   // its textures belong to the backend
+    capturing.reset();
     headless.reset();
+    shareSheet.reset();
     platformBundle.reset();
+    notifications.reset();
     random.reset();
     dialogQueue.reset();
     store.reset();

@@ -12,10 +12,14 @@
 #include "engine/Debug.h"
 
 class DialogOverlay;
+class Backend;
+class CaptureBackend;
 class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class RecordingShareSheet;
+class RecordingNotificationService;
 class RecordingUrlOpener;
 class Random;
 class SqliteSettings;
@@ -40,6 +44,8 @@ struct DriverOptions {
     // Whether events() keeps every event, for in-process callers that read them back; the command
     // line streams them and turns this off, so that memory does not grow with the run.
     bool keepEvents = true;
+    // Draws the frames that are captured; without it a screenshot fails (and says so).
+    std::function<std::unique_ptr<Backend>(int width, int height)> offscreenRenderer;
 };
 
 // Plays the game from a script of commands on the headless backend with a fake clock, writing
@@ -118,10 +124,13 @@ private:
     std::unique_ptr<DialogQueue> dialogQueue;
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
+    std::unique_ptr<RecordingNotificationService> notifications;
     std::unique_ptr<Platform> platformBundle;
+    std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
     // The window's dialog overlay, so that an open dialog stops clicks here as it does there.
     std::unique_ptr<DialogOverlay> dialogOverlay;
+    std::unique_ptr<CaptureBackend> capturing;
     std::unique_ptr<Engine> world;
 
     bool launched = false;

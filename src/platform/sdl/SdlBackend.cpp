@@ -116,7 +116,39 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
     return backend;
 }
 
+std::unique_ptr<Backend> SdlBackend::createOffscreen(int width, int height) {
+    SdlOptions options;
+    options.offscreen = true;
+    options.width = width;
+    options.height = height;
+    return create(options);
+}
+
+bool SdlBackend::openOffscreen(const SdlOptions& options) {
+    offscreenTarget = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = offscreenTarget ? SDL_CreateSoftwareRenderer(offscreenTarget) : nullptr;
+    if (!renderer) {
+        Debug::logError(sdlError("the offscreen renderer could not be created"));
+        return false;
+    }
+    refreshOutputSize();
+    initPicturesAndText();
+    return true;
+}
+
+void SdlBackend::initPicturesAndText() {
+    int imageFlags = IMG_INIT_PNG;
+    if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
+        Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
+    imageInit = true;
+    if (TTF_Init() != 0)
+        Debug::logError(std::string("SDL_ttf initialisation failed: ") + TTF_GetError());
+    else
+        ttfInit = true;
+}
+
 bool SdlBackend::open(const SdlOptions& options) {
+    if (options.offscreen) return openOffscreen(options);
     // Asked first: the probe, if one is needed, runs while everything else opens.
     DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
@@ -161,14 +193,7 @@ bool SdlBackend::open(const SdlOptions& options) {
     // SDL turns text input on by default; an input method should show only for an input field.
     SDL_StopTextInput();
 
-    int imageFlags = IMG_INIT_PNG;
-    if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
-        Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
-    imageInit = true;
-    if (TTF_Init() != 0)
-        Debug::logError(std::string("SDL_ttf initialisation failed: ") + TTF_GetError());
-    else
-        ttfInit = true;
+    initPicturesAndText();
 
     // Sound is optional: a machine without an audio device still runs the game, silently, and
     // says so in one line. ALSA would print its own search for a device on stderr otherwise.
@@ -193,6 +218,8 @@ SdlBackend::~SdlBackend() {
         SDL_DestroyTexture(t.texture);
     if (renderer)
         SDL_DestroyRenderer(renderer);
+    if (offscreenTarget)
+        SDL_FreeSurface(offscreenTarget);
     if (window)
         SDL_DestroyWindow(window);
     if (videoInit)
@@ -663,14 +690,28 @@ void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
 
 void SdlBackend::endFrame() { SDL_RenderPresent(renderer); }
 
-bool SdlBackend::savePng(const std::string& path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outputWidth, outputHeight, 24, SDL_PIXELFORMAT_RGB24);
+bool SdlBackend::savePng(const std::string& path) { return writePng(path, 0, 0, outputWidth, outputHeight); }
+
+bool SdlBackend::savePngRect(const std::string& path, const Rect& pixels) {
+    // Whole pixels inside the frame; what lies outside it was never drawn.
+    int x0 = std::max(0, int(std::floor(pixels.x))), y0 = std::max(0, int(std::floor(pixels.y)));
+    int x1 = std::min(outputWidth, x0 + int(pixels.width)), y1 = std::min(outputHeight, y0 + int(pixels.height));
+    if (x1 <= x0 || y1 <= y0) {
+        Debug::logError("nothing of the frame lies in the rectangle to capture");
+        return false;
+    }
+    return writePng(path, x0, y0, x1 - x0, y1 - y0);
+}
+
+bool SdlBackend::writePng(const std::string& path, int x, int y, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         Debug::logError(sdlError("could not make the capture surface"));
         return false;
     }
     // Opaque RGB, since the window's alpha channel holds nothing meaningful.
-    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) == 0;
+    SDL_Rect area{x, y, width, height};
+    bool ok = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) == 0;
     if (!ok)
         Debug::logError(sdlError("could not read the frame back"));
     else if (IMG_SavePNG(surface, path.c_str()) != 0) {
@@ -679,6 +720,15 @@ bool SdlBackend::savePng(const std::string& path) {
     }
     SDL_FreeSurface(surface);
     return ok;
+}
+
+bool SdlBackend::setClipboardText(const std::string& utf8) {
+    if (!window) return false;
+    if (SDL_SetClipboardText(utf8.c_str()) != 0) {
+        Debug::logError(sdlError("could not put the text on the clipboard"));
+        return false;
+    }
+    return true;
 }
 
 ClipId SdlBackend::loadClip(const std::string& path) {

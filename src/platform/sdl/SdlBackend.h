@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlOptions.h"
 
 struct SDL_Keysym;
+struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -29,6 +30,8 @@ class SdlBackend : public Backend {
 public:
     // Null (and logged) when no window or renderer could be made.
     static std::unique_ptr<SdlBackend> create(const SdlOptions& options);
+    // A backend that draws frames of this size into memory, for screenshots without a display.
+    static std::unique_ptr<Backend> createOffscreen(int width, int height);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -55,6 +58,8 @@ public:
     void drawCircle(Vec2 center, float radius, Color color) override;
     void endFrame() override;
     bool savePng(const std::string& path) override;
+    bool savePngRect(const std::string& path, const Rect& pixels) override;
+    bool setClipboardText(const std::string& utf8) override;
 
     ClipId loadClip(const std::string& path) override;
     ChannelId playClip(ClipId clip, float volume, bool loop) override;
@@ -68,6 +73,9 @@ private:
     static void pasteInto(InputEvents& out, const SDL_Keysym& key);
     SdlBackend() = default;
     bool open(const SdlOptions& options);
+    bool openOffscreen(const SdlOptions& options);
+    void initPicturesAndText();
+    bool writePng(const std::string& path, int x, int y, int width, int height);
     void refreshOutputSize();
     Vec2 windowToOutput(float x, float y) const;
 
@@ -111,6 +119,7 @@ private:
     bool audioOpen = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    SDL_Surface* offscreenTarget = nullptr;
     int outputWidth = 0;
     int outputHeight = 0;
     bool clipEmpty = false;

@@ -17,4 +17,7 @@ struct SdlOptions {
     std::string shippedPictures;
     // The build's bake run: every picture rasterised goes into this folder.
     std::string bakePictures;
+    // No window, input or sound: frames are drawn into memory by the software renderer, which
+    // needs no display (the driver's screenshots).
+    bool offscreen = false;
 };

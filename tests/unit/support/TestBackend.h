@@ -61,6 +61,11 @@ public:
         for (char c : text) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
         return points * glyphWidth;
     }
+    std::optional<std::string> clipboard;   // what was put on the clipboard last
+    bool setClipboardText(const std::string& utf8) override {
+        clipboard = utf8;
+        return true;
+    }
 
     ClipId loadClip(const std::string& path) override {
         std::error_code ec;

@@ -1,0 +1,67 @@
+#include "ResponseHead.h"
+
+#include <boost/beast/http/status.hpp>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+// A header value never carries a line break: that would let a value start a header of its own.
+void appendValue(std::string& out, const std::string& value) {
+    for (char c : value)
+        if (c != '\r' && c != '\n') out.push_back(c);
+}
+
+// The Date header's text, made once a second per thread.
+const std::string& currentDate() {
+    thread_local long long second = -1;
+    thread_local std::string text;
+    const long long now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (now != second) {
+        second = now;
+        text = ResponseHead::httpDate(now);
+    }
+    return text;
+}
+}  // namespace
+
+std::string ResponseHead::httpDate(long long unixSeconds) {
+    std::time_t t = std::time_t(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
+                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+void ResponseHead::write(std::string& out, const Reply& reply, bool keepAlive, unsigned httpMinor) {
+    namespace http = boost::beast::http;
+    out.clear();
+    out += "HTTP/1.1 ";
+    out += std::to_string(reply.status);
+    out += ' ';
+    const auto reason = http::obsolete_reason(http::int_to_status(unsigned(reply.status)));
+    out.append(reason.data(), reason.size());
+    out += "\r\nServer: notice-server\r\nDate: ";
+    out += currentDate();
+    out += "\r\nContent-Type: ";
+    appendValue(out, reply.contentType);
+    out += "\r\nCache-Control: ";
+    appendValue(out, reply.cacheControl);
+    if (!reply.location.empty()) {
+        out += "\r\nLocation: ";
+        appendValue(out, reply.location);
+    }
+    if (reply.status == 405) out += "\r\nAllow: GET";
+    out += "\r\nContent-Length: ";
+    out += std::to_string(reply.body.size());
+    // HTTP/1.1 keeps a connection by default, 1.0 closes it unless told otherwise.
+    if (!keepAlive) out += "\r\nConnection: close";
+    else if (httpMinor == 0) out += "\r\nConnection: keep-alive";
+    out += "\r\n\r\n";
+}
