@@ -10,11 +10,13 @@ set(HAMSTER_SCREENSHOT_URL "${HAMSTER_HOMEPAGE}docs/" CACHE STRING "Where the RE
 set(HAMSTER_DEVELOPER "The Hamster team" CACHE STRING "Developer named in the AppStream metadata")
 set(HAMSTER_MAINTAINER "The Hamster team <hamster@example.com>" CACHE STRING "Maintainer of the packages")
 
+# Debian keeps games in games/ (the packages build so); the helper always sits beside the game.
+set(HAMSTER_GAME_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Folder of the game and its reminder helper, under the prefix")
 set(HAMSTER_DATADIR ${CMAKE_INSTALL_DATADIR}/hamster)
-file(RELATIVE_PATH HAMSTER_INSTALLED_ASSETS /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${HAMSTER_DATADIR})
+file(RELATIVE_PATH HAMSTER_INSTALLED_ASSETS /prefix/${HAMSTER_GAME_BINDIR} /prefix/${HAMSTER_DATADIR})
 target_compile_definitions(hamster PRIVATE HAMSTER_INSTALLED_ASSETS="${HAMSTER_INSTALLED_ASSETS}")
 
-install(TARGETS hamster hamster-reminder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+install(TARGETS hamster hamster-reminder RUNTIME DESTINATION ${HAMSTER_GAME_BINDIR} COMPONENT game)
 install(TARGETS notice-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 # The build's own assets: the copied sprites, the synthesised sounds, the recoloured kinds and
 # the baked pictures.
@@ -33,15 +35,25 @@ endforeach()
 execute_process(COMMAND date -u -R -d "${HAMSTER_RELEASE_DATE} 00:00:00 UTC"
                 OUTPUT_VARIABLE HAMSTER_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-configure_file(${PACKAGING_DIR}/hamster.desktop.in ${PACKAGING_OUT}/${HAMSTER_APP_ID}.desktop @ONLY)
+# The desktop entry and the unit name their programs by installed path, so they are finished when
+# the prefix is known: @INSTALLED_PREFIX@ is left for the install step to fill in.
+function(hamster_install_configured template name destination component)
+  set(INSTALLED_PREFIX "@INSTALLED_PREFIX@")
+  configure_file(${template} ${PACKAGING_OUT}/${name}.in @ONLY)
+  install(CODE "set(INSTALLED_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(${PACKAGING_OUT}/${name}.in ${PACKAGING_OUT}/${name} @ONLY)" COMPONENT ${component})
+  install(FILES ${PACKAGING_OUT}/${name} DESTINATION ${destination} COMPONENT ${component})
+endfunction()
+hamster_install_configured(${PACKAGING_DIR}/hamster.desktop.in ${HAMSTER_APP_ID}.desktop
+                           ${CMAKE_INSTALL_DATADIR}/applications game)
+hamster_install_configured(${PACKAGING_DIR}/notice-server.service.in notice-server.service lib/systemd/system server)
 configure_file(${PACKAGING_DIR}/hamster.metainfo.xml.in ${PACKAGING_OUT}/${HAMSTER_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${PACKAGING_OUT}/${HAMSTER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${PACKAGING_OUT}/${HAMSTER_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
-# The unit names the server by its installed path, so it is written when the prefix is known.
-install(CODE "set(CMAKE_INSTALL_FULL_BINDIR \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
-  configure_file(${PACKAGING_DIR}/notice-server.service.in ${PACKAGING_OUT}/notice-server.service @ONLY)"
-  COMPONENT server)
-install(FILES ${PACKAGING_OUT}/notice-server.service DESTINATION lib/systemd/system COMPONENT server)
+# Lintian's notes on the packages that are wrong for them, each with its reason.
+foreach(package hamster hamster-notice-server)
+  install(FILES ${PACKAGING_DIR}/debian/${package}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME ${package} COMPONENT ${COMPONENT_OF_${package}})
+endforeach()
 
 # The icon: the SVG, and PNGs rendered from it for menus that want a fixed size.
 set(ICON_SVG ${PACKAGING_DIR}/hamster.svg)
@@ -82,6 +94,8 @@ foreach(page hamster.6 hamster-reminder.6 notice-server.1)
   install(FILES ${PACKAGING_OUT}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endforeach()
 
+set(COMPONENT_OF_hamster game)
+set(COMPONENT_OF_hamster-notice-server server)
 # Each package's documentation folder: copyright, changelog, and the server's example settings.
 foreach(pair "game;hamster" "server;hamster-notice-server")
   list(GET pair 0 component)

@@ -17,7 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Folders the packages create are 0755 whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME hamster)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
@@ -25,20 +25,20 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-japanese-gothic")
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "virtual pet: raise a hamster in its cage
- A single-screen virtual-pet game. The pet grows, gets hungry and dirties its
- water by the wall clock, whether the game runs or not: drop food, change the
- water, call it over, name it, choose its kind and share a picture of the cage.
- Reminders to feed and clean come through the desktop's notifications while
- the game is closed. Texts are in Japanese or English.")
+A single-screen virtual-pet game. The pet grows, gets hungry and dirties its
+water by the wall clock, whether the game runs or not: drop food, change the
+water, call it over, name it, choose its kind and share a picture of the cage.
+Reminders to feed and clean come through the desktop's notifications while
+the game is closed. Texts are in Japanese or English.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME hamster-notice-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "init-system-helpers (>= 1.54~)")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "notice server of the hamster game
- Serves the game's notices, ad-type configuration, house-ad pictures and
- transfer codes over HTTP, with an administration command line. The store is
- an SQLite file or a PostgreSQL database. The package runs it as the systemd
- service notice-server.service under a user of its own.")
+Serves the game's notices, ad-type configuration, house-ad pictures and
+transfer codes over HTTP, with an administration command line. The store is
+an SQLite file or a PostgreSQL database. The package runs it as the systemd
+service notice-server.service under a user of its own.")
 set(SERVER_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian/hamster-notice-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${SERVER_SCRIPTS}/postinst ${SERVER_SCRIPTS}/prerm ${SERVER_SCRIPTS}/postrm)
 
