@@ -18,6 +18,16 @@ target_compile_definitions(hamster PRIVATE HAMSTER_INSTALLED_ASSETS="${HAMSTER_I
 
 install(TARGETS hamster hamster-reminder RUNTIME DESTINATION ${HAMSTER_GAME_BINDIR} COMPONENT game)
 install(TARGETS notice-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+# A stripped install (the packages') also drops the compiler's notes, as Debian's own strip does.
+foreach(pair "game;${HAMSTER_GAME_BINDIR};hamster;hamster-reminder" "server;${CMAKE_INSTALL_BINDIR};notice-server")
+  list(POP_FRONT pair component dir)
+  foreach(program ${pair})
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
+                        \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dir}/${program} COMMAND_ERROR_IS_FATAL ANY)
+      endif()" COMPONENT ${component})
+  endforeach()
+endforeach()
 # The build's own assets: the copied sprites, the synthesised sounds, the recoloured kinds and
 # the baked pictures.
 install(DIRECTORY ${ASSET_DIR}/ DESTINATION ${HAMSTER_DATADIR} COMPONENT game)
@@ -49,6 +59,8 @@ hamster_install_configured(${PACKAGING_DIR}/hamster.desktop.in ${HAMSTER_APP_ID}
 hamster_install_configured(${PACKAGING_DIR}/notice-server.service.in notice-server.service lib/systemd/system server)
 configure_file(${PACKAGING_DIR}/hamster.metainfo.xml.in ${PACKAGING_OUT}/${HAMSTER_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PACKAGING_OUT}/${HAMSTER_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+set(COMPONENT_OF_hamster game)
+set(COMPONENT_OF_hamster-notice-server server)
 # Lintian's notes on the packages that are wrong for them, each with its reason.
 foreach(package hamster hamster-notice-server)
   install(FILES ${PACKAGING_DIR}/debian/${package}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
@@ -94,8 +106,6 @@ foreach(page hamster.6 hamster-reminder.6 notice-server.1)
   install(FILES ${PACKAGING_OUT}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endforeach()
 
-set(COMPONENT_OF_hamster game)
-set(COMPONENT_OF_hamster-notice-server server)
 # Each package's documentation folder: copyright, changelog, and the server's example settings.
 foreach(pair "game;hamster" "server;hamster-notice-server")
   list(GET pair 0 component)
