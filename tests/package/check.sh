@@ -51,6 +51,7 @@ lintian --fail-on error,warning,info --display-info "$game_deb" "$server_deb"
 # The packages' files, unpacked: everything under /usr, no path of this machine's build inside.
 for deb in "$game_deb" "$server_deb"; do
   name=$(dpkg-deb -f "$deb" Package)
+  mkdir -p "$work/unpacked/$name"
   dpkg-deb -x "$deb" "$work/unpacked/$name"
   dpkg-deb -e "$deb" "$work/unpacked/$name/DEBIAN"
   outside=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v -E '^\./(usr(/.*)?)?$' || true)
@@ -81,6 +82,8 @@ first_screen() {   # BINARY NAME: a picture of the first screen, a new pet's, in
     --data-dir "$work/$2/pet" --screenshot "$work/$2.png" --screenshot-after 1.5 --seconds 2 2> "$work/$2.log" ||
     { cat "$work/$2.log"; fail "$2: the game failed"; }
   [ -s "$work/$2.png" ] || fail "$2: no picture"
+  # A drawn cage has thousands of colours; a blank or failed frame has a handful.
+  [ "$(identify -format '%k' "$work/$2.png")" -gt 2000 ] || fail "$2: the first screen is not drawn"
 }
 first_screen "$build/hamster" build-folder
 
@@ -166,22 +169,27 @@ print(shlex.join(words))
 PY
 state=$work/state
 mkdir -p "$state" && chown 61234:61234 "$state" && chmod 750 "$state"
-unshare -m --propagation private bash -c '
+# sandboxed COMMAND_LINE runs it as the unit would.
+sandboxed=(unshare -m --propagation private bash -c '
   set -e
-  for m in $(findmnt -rn -o TARGET); do
-    case $m in /proc* | /sys* | /dev*) ;; *) mount -o remount,bind,ro "$m" 2> /dev/null || true ;; esac
-  done
   mount -t tmpfs -o mode=755 tmpfs /var/lib && mkdir /var/lib/notice-server
-  mount --bind "$1" /var/lib/notice-server && mount -o remount,ro /var/lib
+  mount --bind "$1" /var/lib/notice-server
+  for m in $(findmnt -rn -o TARGET); do
+    case $m in /proc* | /sys* | /dev* | /var/lib/notice-server) ;; *) mount -o remount,bind,ro "$m" 2> /dev/null || true ;; esac
+  done
   mount -t tmpfs tmpfs /tmp
   for h in /home /root; do [ -d "$h" ] && mount -t tmpfs -o ro tmpfs "$h"; done
   exec setpriv --reuid 61234 --regid 61234 --clear-groups --inh-caps=-all --bounding-set=-all --no-new-privs \
-    bash -c "umask 0077; exec $2"' sandbox "$state" "$(cat "$work/exec-start")" > "$work/sandboxed.out" 2> "$work/sandboxed.log" &
+    bash -c "umask 0077; exec $2"' sandbox "$state")
+"${sandboxed[@]}" "$(cat "$work/exec-start")" > "$work/sandboxed.out" 2> "$work/sandboxed.log" &
 server_pid=$!
 url=$(await_listening "$work/sandboxed.out") || { cat "$work/sandboxed.log"; fail "the server did not start in the unit's sandbox"; }
 curl -fsS "$url" > /dev/null || fail "the sandboxed server does not answer"
 [ -s "$state/notices.sqlite3" ] || fail "the sandboxed server keeps no store in its state folder"
 stop_server "$work/sandboxed.log"
+# The sandbox is real: outside the state folder the server can write nothing.
+! "${sandboxed[@]}" "/usr/bin/notice-server notice add --store sqlite:/var/tmp/outside.sqlite3 --id 1 --text x" 2> /dev/null ||
+  fail "the sandbox let the server write outside its state folder"
 store="sqlite:$work/server/notices.sqlite3"
 "$server" notice add --store "$store" --id 1 --text "Hello from the package"
 "$server" serve --listen 127.0.0.1:0 --store "$store" > "$work/server.out" 2> "$work/server.log" &
@@ -195,6 +203,7 @@ first_screen "$game" installed
 diff_share=$(compare -metric AE -fuzz 5% "$work/build-folder.png" "$work/installed.png" null: 2>&1 || true)
 awk -v d="${diff_share%% *}" 'BEGIN { exit !(d < 540 * 960 * 0.01) }' ||
   fail "the installed game's first screen differs from the build folder's in $diff_share pixels"
+echo "first screens: ${diff_share%% *} pixels differ"
 
 # Leaving the installed game schedules reminders; the autostart entry names the installed helper.
 private_home leave
