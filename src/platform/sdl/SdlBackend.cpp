@@ -207,6 +207,10 @@ bool SdlBackend::open(const SdlOptions& options) {
         } else {
             audioOpen = true;
             Mix_AllocateChannels(kChannels);
+            int frequency = 0, channels = 0;
+            Uint16 format = 0;
+            if (Mix_QuerySpec(&frequency, &format, &channels))
+                sounds.setMixerFormat(frequency, format, channels);
         }
     }
     return true;
@@ -731,30 +735,7 @@ bool SdlBackend::setClipboardText(const std::string& utf8) {
     return true;
 }
 
-ClipId SdlBackend::loadClip(const std::string& path) {
-    if (auto it = clipCache.find(path); it != clipCache.end())
-        return it->second;
-    Mix_Chunk* chunk = nullptr;
-    if (audioOpen) {
-        chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) {
-            Debug::logError("could not load sound " + path + ": " + Mix_GetError());
-            return 0;
-        }
-    } else {
-        // Silent, but a missing file is still a fault worth reporting.
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (!file) {
-            Debug::logError(sdlError("could not open sound " + path));
-            return 0;
-        }
-        SDL_RWclose(file);
-    }
-    ClipId id = nextClipId++;
-    clips[id] = chunk;
-    clipCache[path] = id;
-    return id;
-}
+ClipId SdlBackend::loadClip(const std::string& path) { return sounds.add(path); }
 
 int SdlBackend::liveChannel(ChannelId channel) const {
     if (channel < 0)
@@ -764,11 +745,13 @@ int SdlBackend::liveChannel(ChannelId channel) const {
 }
 
 ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
-    auto it = clips.find(clip);
-    if (it == clips.end())
+    if (!sounds.known(clip))
         return -1;
     int index = -1;
     if (audioOpen) {
+        Mix_Chunk* chunk = sounds.chunk(clip);
+        if (!chunk)
+            return -1;
         for (int i = 0; i < kChannels && index < 0; ++i)
             if (!Mix_Playing(i))
                 index = i;
@@ -778,7 +761,7 @@ ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
         }
         // Volume first, so that the first samples are not heard at the channel's old volume.
         Mix_Volume(index, toMixVolume(volume));
-        if (Mix_PlayChannel(index, it->second, loop ? -1 : 0) < 0) {
+        if (Mix_PlayChannel(index, chunk, loop ? -1 : 0) < 0) {
             Debug::logError(std::string("could not play a sound: ") + Mix_GetError());
             return -1;
         }

@@ -13,6 +13,7 @@
 #include "engine/backend/Backend.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlOptions.h"
+#include "platform/sdl/SoundBank.h"
 
 struct SDL_Keysym;
 struct SDL_Surface;
@@ -142,9 +143,7 @@ private:
     };
     std::map<std::pair<std::string, int>, OpenFont> fonts;   // by file and face index
 
-    std::unordered_map<ClipId, Mix_Chunk*> clips;   // null chunks when audio is off
-    std::unordered_map<std::string, ClipId> clipCache;
-    ClipId nextClipId = 1;
+    SoundBank sounds;
     // What each channel last started, so that a stale id cannot stop a later sound.
     std::array<ChannelId, kChannels> channelOwner{};
     int nextPlay = 1;

@@ -162,29 +162,36 @@ int ReminderHelper::run(ReminderSchedule::HelperLock& lock) {
             Debug::logError(std::string("cannot set the reminder timer: ") + std::strerror(errno));
             return 1;
         }
-        struct pollfd fds[3] = {{signalFd.get(), POLLIN, 0}, {timer.get(), POLLIN, 0}, {watch.get(), POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0 && errno != EINTR) return 1;
-        if (fds[0].revents & POLLIN) {
-            // Log-out or shutdown: the schedule stays, and the autostart entry brings us back.
-            return 0;
-        }
-        if (fds[1].revents & POLLIN) {
-            uint64_t expirations = 0;
-            (void)!read(timer.get(), &expirations, sizeof expirations);   // ECANCELED: the clock was set
-        }
-        if (fds[2].revents & POLLIN) {
-            alignas(struct inotify_event) char buffer[4096];
-            ssize_t n;
-            bool folderGone = false;
-            while ((n = read(watch.get(), buffer, sizeof buffer)) > 0)
-                for (char* p = buffer; p < buffer + n;) {
-                    auto* ev = reinterpret_cast<struct inotify_event*>(p);
-                    if (ev->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) folderGone = true;
-                    p += sizeof(struct inotify_event) + ev->len;
-                }
-            if (folderGone) {
-                ReminderAutostart::remove(schedule.dataDir());
+        // Opening the lock counts as a write too, and every pass opens it, so only the schedule
+        // file itself wakes us; anything else would have the helper wake itself for ever.
+        const std::string scheduleName = schedule.path().substr(schedule.dataDir().size() + 1);
+        for (bool woken = false; !woken;) {
+            struct pollfd fds[3] = {{signalFd.get(), POLLIN, 0}, {timer.get(), POLLIN, 0}, {watch.get(), POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0 && errno != EINTR) return 1;
+            if (fds[0].revents & POLLIN) {
+                // Log-out or shutdown: the schedule stays, and the autostart entry brings us back.
                 return 0;
+            }
+            if (fds[1].revents & POLLIN) {
+                uint64_t expirations = 0;
+                (void)!read(timer.get(), &expirations, sizeof expirations);   // ECANCELED: the clock was set
+                woken = true;
+            }
+            if (fds[2].revents & POLLIN) {
+                alignas(struct inotify_event) char buffer[4096];
+                ssize_t n;
+                bool folderGone = false;
+                while ((n = read(watch.get(), buffer, sizeof buffer)) > 0)
+                    for (char* p = buffer; p < buffer + n;) {
+                        auto* ev = reinterpret_cast<struct inotify_event*>(p);
+                        if (ev->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) folderGone = true;
+                        if (ev->len > 0 && scheduleName == ev->name) woken = true;
+                        p += sizeof(struct inotify_event) + ev->len;
+                    }
+                if (folderGone) {
+                    ReminderAutostart::remove(schedule.dataDir());
+                    return 0;
+                }
             }
         }
     }

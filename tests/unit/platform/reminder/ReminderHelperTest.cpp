@@ -1,6 +1,13 @@
 #include "platform/desktop/reminder/ReminderHelper.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/desktop/reminder/ReminderAutostart.h"
 #include "unit/platform/reminder/ReminderTestFolder.h"
@@ -114,4 +121,28 @@ TEST_F(HelperTest, AReminderClearedByTheGameWhileItWasBeingShownIsClosedAtOnce) 
     helper->runPass(2000, nullptr);
     EXPECT_EQ(notifier.closed, std::vector<uint32_t>{100});
     EXPECT_TRUE(store->read().shown.empty());
+}
+
+TEST_F(HelperTest, WaitingForAFarReminderTheHelperDoesNotKeepWakingItself) {
+    schedule({entry(1, ReminderHelper::nowMillis() + 3600000, "much later")});
+    int opens = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(inotify_add_watch(opens, data.c_str(), IN_OPEN), 0);
+    auto lock = store->acquireHelperLock();
+    ASSERT_TRUE(lock);
+    std::thread waiting([&] { helper->run(*lock); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int scheduleOpens = 0;
+    alignas(struct inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(opens, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            auto* ev = reinterpret_cast<struct inotify_event*>(p);
+            if (ev->len > 0 && std::string(ev->name) == "reminders.json") ++scheduleOpens;
+            p += sizeof(struct inotify_event) + ev->len;
+        }
+    close(opens);
+    // As at log-out; the helper waits for its signals on that thread alone.
+    pthread_kill(waiting.native_handle(), SIGTERM);
+    waiting.join();
+    EXPECT_LE(scheduleOpens, 2) << "one pass reads the schedule, then the helper sleeps until the reminder is due";
 }
