@@ -34,12 +34,21 @@ if [[ -z ${HAMSTER_WHOLE_PROCESS_INNER:-} ]]; then
 fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/hamster-whole-process.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+# The game starts its reminder helper whenever it leaves with reminders to keep; the ones started
+# for these runs end with them, and none is left to wake on a far reminder.
+end_reminders() {
+    local pids
+    pids=$(pgrep -f -- "hamster-reminder --data-dir $tmp/" || true)
+    [[ -z $pids ]] || kill $pids 2>/dev/null || true
+}
+trap 'end_reminders; rm -rf "$tmp"' EXIT
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_RENDER_DRIVER
-# The game's log file goes to the state folder; keep it out of the user's home.
-export XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
+# Nothing of the game's may land in the user's home (its log, caches, autostart entry) or reach
+# the desktop's session bus.
+export XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/share
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/no-bus
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
@@ -54,6 +63,7 @@ measure() {
         tail -n 20 "$tmp/$name.err" >&2
         exit 1
     fi
+    end_reminders
     read -r user sys rss <"$tmp/$name.time"
     cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
 }
