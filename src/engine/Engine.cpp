@@ -53,6 +53,7 @@ int Engine::sortingLayerIndex(const std::string& name) const {
 
 SceneObject* Engine::createObject(const std::string& name, SceneObject* parent) {
     objects.push_back(std::make_unique<SceneObject>(*this, name, nextSerial++));
+    ++structureStamp;
     SceneObject* o = objects.back().get();
     if (parent) o->transform.setParent(parent, false);
     return o;
@@ -65,6 +66,7 @@ SceneObject* Engine::findObject(const std::string& name) const {
 }
 
 void Engine::registerComponent(Component* c) {
+    ++structureStamp;
     components.push_back(c);
     unstarted.push_back(c);
     if (!building && c->object().activeInHierarchy()) awakeComponent(c);
@@ -141,6 +143,7 @@ void Engine::destroyNow(SceneObject* o) {
     if (o->destroyed) return;
     for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) destroyNow(child);
     o->destroyed = true;
+    ++structureStamp;
     SceneObject::hierarchyChanged();
     for (auto& c : o->components) {
         if (c->awoken) c->onDestroy();
@@ -167,6 +170,8 @@ void Engine::flushDestroys() {
     unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), gone), unstarted.end());
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->destroyed; }),
                   objects.end());
+    // What was indexed between the marking and now may point at what was just freed.
+    ++structureStamp;
 }
 
 void Engine::loadSceneNow(const std::string& name) {
@@ -307,9 +312,15 @@ void Engine::render() {
     Iteration live(*this);
     std::vector<Camera*> cameras = findAll<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (rendererStamp != structureStamp) {
+        allRenderers.clear();
+        for (Component* c : components)
+            if (auto* r = dynamic_cast<Renderer*>(c)) allRenderers.push_back(r);
+        rendererStamp = structureStamp;
+    }
     renderers.clear();
-    for (Component* c : components)
-        if (auto* r = dynamic_cast<Renderer*>(c); r && !r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
+    for (Renderer* r : allRenderers)
+        if (!r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
     std::stable_sort(renderers.begin(), renderers.end(), [this](Renderer* a, Renderer* b) {
         int la = sortingLayerIndex(a->sortingLayerName), lb = sortingLayerIndex(b->sortingLayerName);
         if (la != lb) return la < lb;

@@ -3,6 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/DrawRecorder.h"
@@ -58,17 +61,15 @@ public:
     // First component of type T on a shown object, in creation order.
     template <class T>
     T* find() const {
-        for (auto& o : objects)
-            if (!o->isDestroyed() && o->activeInHierarchy())
-                if (T* t = o->getComponent<T>()) return t;
+        for (const auto& [object, t] : indexOf<T>().found)
+            if (object->activeInHierarchy()) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<T*> out;
-        for (auto& o : objects)
-            if (!o->isDestroyed() && o->activeInHierarchy())
-                for (T* t : o->getComponents<T>()) out.push_back(t);
+        for (const auto& [object, t] : indexOf<T>().found)
+            if (object->activeInHierarchy()) out.push_back(static_cast<T*>(t));
         return out;
     }
     SceneObject* findObject(const std::string& name) const;
@@ -127,6 +128,28 @@ public:
     UiHit uiHitAt(Vec2 position) const;
 
 private:
+    // Every component of one type on a live object, shown or not, in the order find walks them.
+    // The render and GUI passes ask for the same few types every frame, and a dynamic_cast over
+    // every component of the scene cost more than the rest of the frame; so the answer is kept
+    // until an object or a component comes or goes.
+    struct TypeIndex {
+        uint64_t stamp = 0;
+        std::vector<std::pair<SceneObject*, void*>> found;
+    };
+    template <class T>
+    const TypeIndex& indexOf() const {
+        TypeIndex& index = typeIndex[std::type_index(typeid(T))];
+        if (index.stamp != structureStamp) {
+            index.found.clear();
+            for (auto& o : objects)
+                if (!o->isDestroyed())
+                    for (T* t : o->getComponents<T>()) index.found.emplace_back(o.get(), t);
+            index.stamp = structureStamp;
+        }
+        return index;
+    }
+    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex;
+    uint64_t structureStamp = 1;
     friend class SceneObject;
     void registerComponent(Component* c);
     void awakeComponent(Component* c);
@@ -170,6 +193,9 @@ private:
     std::vector<Component*> updateSnapshot;
     std::vector<Component*> guiSnapshot;
     std::vector<Component*> pauseSnapshot;
+    // Every renderer in registration order, kept as the type index is.
+    std::vector<Renderer*> allRenderers;
+    uint64_t rendererStamp = 0;
     std::vector<Renderer*> renderers;
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown

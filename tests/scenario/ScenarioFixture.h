@@ -45,6 +45,9 @@ protected:
 #ifdef HAMSTER_HAVE_SDL
         if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
 #endif
+        // The old game ends first: each driver puts back the log sink it found, so they must end
+        // in the reverse order of their start, or a freed driver's sink is left behind.
+        driver.reset();
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
