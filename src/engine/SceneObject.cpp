@@ -33,5 +33,6 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner = this;
     components.push_back(std::move(c));
+    lookups.clear();
     owner->registerComponent(raw);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -44,9 +46,14 @@ public:
     }
     template <class T>
     T* getComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& [asked, found] : lookups)
+            if (asked == type) return static_cast<T*>(found);
+        T* found = nullptr;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups.emplace_back(type, found);
+        return found;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -90,6 +97,10 @@ private:
     static inline uint64_t hierarchyStamp = 1;
     std::shared_ptr<int> life = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Component>> components;
+    // getComponent's answers by type, null ones too: the drawing and input passes ask every
+    // interface object for the same few types every frame, and a failed dynamic_cast compares
+    // type names. Components only come (attach) or go with the object, so attach clears it.
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups;
 };
 
 template <class T>
