@@ -34,7 +34,22 @@ Engine::~Engine() {
         if (!o->transform.parent() && !o->isDestroyed()) pendingDestroys.push_back(o.get());
     flushDestroys();
     guiPass.releaseTextures();
+    for (Overlay* o : overlays) {
+        o->releaseTextures();
+        o->addedTo = nullptr;
+    }
     currentEngine = previous;
+}
+
+void Engine::addOverlay(Overlay* overlay) {
+    if (overlay->addedTo) overlay->addedTo->removeOverlay(overlay);
+    overlay->addedTo = this;
+    overlays.push_back(overlay);
+}
+
+void Engine::removeOverlay(Overlay* overlay) {
+    overlays.erase(std::remove(overlays.begin(), overlays.end(), overlay), overlays.end());
+    overlay->addedTo = nullptr;
 }
 
 Engine* Engine::current() { return currentEngine; }

@@ -93,7 +93,8 @@ public:
     Input& input() { return inputState; }
     Gui& gui() { return guiPass; }
     // Overlays are drawn in the order they were added; the one added last is on top and gets input first.
-    void addOverlay(Overlay* overlay) { overlays.push_back(overlay); }
+    void addOverlay(Overlay* overlay);
+    void removeOverlay(Overlay* overlay);
 
     // Sorting layers in drawing order; unknown names draw with the first.
     void setSortingLayers(std::vector<std::string> names) { sortingLayers = std::move(names); }

@@ -195,6 +195,7 @@ void SharePanel::release() {
     // A picture file is cached by its path, so it must go for the next capture to be read afresh.
     if (picture && textureOwner) textureOwner->releaseTexture(picture);
     picture = 0;
+    textureOwner = nullptr;
     lines.clear();
     buttons.clear();
     built = false;

@@ -1,11 +1,13 @@
 #include "platform/headless/Driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <istream>
 #include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -44,10 +46,7 @@ std::string withoutTrailingSlash(std::string dir) {
 
 Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string&)> output)
     : options(std::move(driverOptions)), out(std::move(output)) {
-    previousSink = Debug::setSink([this](Debug::Level level, const std::string& text) {
-        emitLog(level == Debug::Level::Error, text);
-    });
-    sinkInstalled = true;
+    takeLog();
 
     std::optional<int64_t> start = options.now ? FakeClock::parseIso8601(*options.now) : realNowMicros();
     // The clock exists even when the time is bad, so that the error event has a clock to show.
@@ -74,7 +73,34 @@ Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string
 
 Driver::~Driver() {
     teardown();
-    if (sinkInstalled) Debug::setSink(std::move(previousSink));
+    giveBackLog();
+}
+
+namespace {
+// Drivers may overlap (a test makes the next before it ends the last) and end in any order: the
+// log goes to the newest live one, and back to whatever had it before once none is left.
+std::vector<Driver*>& liveDrivers() {
+    static std::vector<Driver*> drivers;
+    return drivers;
+}
+Debug::Sink& sinkBeforeDrivers() {
+    static Debug::Sink sink;
+    return sink;
+}
+}  // namespace
+
+void Driver::takeLog() {
+    if (liveDrivers().empty())
+        sinkBeforeDrivers() = Debug::setSink([](Debug::Level level, const std::string& text) {
+            if (!liveDrivers().empty()) liveDrivers().back()->emitLog(level == Debug::Level::Error, text);
+        });
+    liveDrivers().push_back(this);
+}
+
+void Driver::giveBackLog() {
+    auto& drivers = liveDrivers();
+    drivers.erase(std::remove(drivers.begin(), drivers.end(), this), drivers.end());
+    if (drivers.empty()) Debug::setSink(std::move(sinkBeforeDrivers()));
 }
 
 Engine& Driver::engine() { return *world; }

@@ -116,8 +116,8 @@ private:
     DriverOptions options;
     std::function<void(const std::string&)> out;
     std::vector<nlohmann::json> recorded;
-    Debug::Sink previousSink;
-    bool sinkInstalled = false;
+    void takeLog();
+    void giveBackLog();
 
     std::unique_ptr<FakeClock> fakeClock;
     std::unique_ptr<SqliteSettings> store;
