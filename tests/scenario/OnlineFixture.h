@@ -17,10 +17,11 @@ protected:
         ScenarioTest::TearDown();
     }
 
-    std::string store() const { return "sqlite:" + (dir / "server" / "notices.sqlite3").string(); }
+    std::string store() const { return "sqlite:" + storeFile.string(); }
 
     void startServer(std::vector<std::string> extra = {}) {
-        std::filesystem::create_directories(dir / "server");
+        storeFile = dir / "server" / "notices.sqlite3";
+        std::filesystem::create_directories(storeFile.parent_path());
         noticeServer = std::make_unique<ServerProcess>(store(), std::move(extra));
         ASSERT_GT(noticeServer->port, 0) << "the notice server did not start";
         server = "http://127.0.0.1:" + std::to_string(noticeServer->port) + "/";
@@ -70,4 +71,6 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> noticeServer;
+    // The server's store, beside the first device's data folder.
+    std::filesystem::path storeFile = dir / "server" / "notices.sqlite3";
 };
