@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/DesktopGame.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/DrawPath.h"
+#endif
 #include "platform/headless/Driver.h"
 #include "platform/headless/ScriptCommand.h"
 #include "scenes/GameScenes.h"
@@ -44,6 +47,8 @@ int runHeadless(DriverOptions options, const std::string& script) {
     options.registerScenes = GameScenes::registerAll;
     options.bootScene = GameScenes::kBoot;
     options.snapshot = GameScenes::snapshot;
+    // The events go to standard output as they happen; a run of game hours keeps none of them.
+    options.keepEvents = false;
     auto print = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
     // A script file is checked whole before the game launches; standard input line by line.
     std::vector<ScriptCommand> commands;
@@ -64,6 +69,9 @@ int runHeadless(DriverOptions options, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef HAMSTER_HAVE_SDL
+    if (auto status = DrawPath::runProbeIfAsked()) return *status;
+#endif
     CLI::App cli{"A pet hamster in a cage"};
     bool headless = false;
     DriverOptions d;
