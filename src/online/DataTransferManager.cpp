@@ -124,7 +124,7 @@ Task DataTransferManager::GetJson(std::string url, std::function<void(const std:
         callback(reply.body);
         co_return;
     }
-    Debug::logError("data transfer: " + (reply.ok() ? "not JSON: " + TextClip::clip(reply.body) : reply.errorText()));
+    Debug::log("data transfer: " + (reply.ok() ? "not JSON: " + TextClip::clip(reply.body) : reply.errorText()));
     callback("");
 }
 

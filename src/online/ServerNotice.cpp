@@ -40,7 +40,8 @@ Task ServerNotice::GetJson(std::function<void(const std::vector<serverNoticeData
         }
         list = std::move(*read);
     } else {
-        Debug::logError("notices: " + (reply.ok() ? "not JSON: " + TextClip::clip(reply.body) : reply.errorText()));
+        // Offline or a server in trouble: an ordinary event for a game whose online side is optional.
+        Debug::log("notices: " + (reply.ok() ? "not JSON: " + TextClip::clip(reply.body) : reply.errorText()));
     }
     callback(list);
 }

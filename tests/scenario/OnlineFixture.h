@@ -11,6 +11,11 @@
 // A game against the real notice server on loopback, started by the test on a store of its own.
 class OnlineTest : public ScenarioTest {
 protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        storeFile = dir / "server" / "notices.sqlite3";
+        std::filesystem::create_directories(storeFile.parent_path());
+    }
     void TearDown() override {
         driver.reset();
         noticeServer.reset();
@@ -20,8 +25,6 @@ protected:
     std::string store() const { return "sqlite:" + storeFile.string(); }
 
     void startServer(std::vector<std::string> extra = {}) {
-        storeFile = dir / "server" / "notices.sqlite3";
-        std::filesystem::create_directories(storeFile.parent_path());
         noticeServer = std::make_unique<ServerProcess>(store(), std::move(extra));
         ASSERT_GT(noticeServer->port, 0) << "the notice server did not start";
         server = "http://127.0.0.1:" + std::to_string(noticeServer->port) + "/";
@@ -72,5 +75,5 @@ protected:
 
     std::unique_ptr<ServerProcess> noticeServer;
     // The server's store, beside the first device's data folder.
-    std::filesystem::path storeFile = dir / "server" / "notices.sqlite3";
+    std::filesystem::path storeFile;
 };

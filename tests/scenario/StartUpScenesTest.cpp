@@ -93,9 +93,12 @@ TEST_P(HostileReplyTest, TheNoticeCheckShowsNothingAndTheRestoreChangesNothing) 
     EXPECT_EQ(dialogsSaying("An error has occured.").size(), 1u);
     EXPECT_EQ(snap()["settings"]["playerName"], before["playerName"]);
     EXPECT_EQ(snap()["settings"]["firstSaveDate"], before["firstSaveDate"]);
-    bool logged = false;
-    for (const auto& l : events("log")) logged = logged || l["level"] == "error";
-    EXPECT_TRUE(logged);
+    int logged = 0;
+    for (const auto& l : events("log")) {
+        const std::string text = l["text"];
+        logged += text.rfind("notices: ", 0) == 0 || text.rfind("data", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GE(logged, 2) << "both failures are logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostileReplyTest,
