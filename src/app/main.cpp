@@ -26,15 +26,14 @@ std::string exeDir() {
     return ec ? std::string(".") : p.parent_path().string();
 }
 
+// The build folder keeps the assets beside the game; an install keeps them in the data folder of
+// the game's own prefix (bin/../share/hamster), wherever that prefix was put.
 std::string defaultAssetDir() {
-    std::string beside = exeDir() + "/assets";
     std::error_code ec;
-    if (std::filesystem::is_directory(beside, ec)) return beside;
-#ifdef HAMSTER_ASSET_DIR
-    return HAMSTER_ASSET_DIR;
-#else
-    return beside;
-#endif
+    for (const std::string& dir : {exeDir() + "/assets", exeDir() + "/" + HAMSTER_INSTALLED_ASSETS}) {
+        if (std::filesystem::is_directory(dir, ec)) return std::filesystem::path(dir).lexically_normal().string();
+    }
+    return exeDir() + "/assets";
 }
 
 // Option problems end the process as the driver's errors do: status 2 and one line saying why.
