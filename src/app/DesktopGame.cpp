@@ -27,6 +27,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/RepeatCollapser.h"
@@ -147,6 +148,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
+    CurlHttpClient http;
+    platform.http = &http;
     SharePanel::Services shareServices;
     shareServices.clipboard = backend.get();
     shareServices.clock = &clock;
@@ -184,6 +187,8 @@ int DesktopGame::run(const DesktopOptions& o) {
         double dt = limiter.waitForNextFrame();
         elapsed += dt;
         script.beforeFrame(elapsed);
+        // Replies that arrived since the last frame are handed to their tasks; nothing waits here.
+        http.poll();
         const bool inMainScene = engine.scenes().currentName() == DefaultScene::kName;
         engine.frame(dt);
         // The first frame the player sees is the main scene's; the boot scene only passes through.

@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "menu/BgmManager.h"
 #include "menu/ScreenShot.h"
+#include "online/ServerNotice.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -96,6 +97,7 @@ void AppManager::startCheck() {
     if (alive) {
         if (state == STATE::START) {
             if (growManager) growManager->updatePlayerSizeAndDispDialog();
+            if (ServerNotice* notice = ServerNotice::Instance()) notice->CheckServerNotice(noticeChecked);
         } else if (growManager) {
             growManager->updatePlayerSizeOnly();
         }
@@ -106,6 +108,11 @@ void AppManager::startCheck() {
     if (waterManager) waterManager->updateWaterColor();
     if (foodManager) foodManager->updateFoodText();
     state = STATE::DIE;
+}
+
+void AppManager::noticeChecked(bool shown) {
+    // With no notice shown, the dialog ad is asked for here; it comes with the ad units.
+    (void)shown;
 }
 
 void AppManager::resetPet() {

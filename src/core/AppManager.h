@@ -43,6 +43,8 @@ public:
 
 private:
     void displayRefresh();
+    // The answer of the notice check of a cold start.
+    static void noticeChecked(bool shown);
     void startCheck();
     void resetPet();
     void setNormalLabels();

@@ -8,6 +8,7 @@
 #include "engine/ui/UiText.h"
 #include "menu/BgmManager.h"
 #include "menu/ConfigManager.h"
+#include "online/DataTransferManager.h"
 #include "platform/Platform.h"
 #include "scene/InstantTimer.h"
 
@@ -64,9 +65,14 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         openUrl(Define::POLICY_URL);
     } else if (buttonName == "other_apps") {
         openUrl(Define::OTHER_APPS_URL);
+    } else if (buttonName == "data_transfer_add") {
+        // The menu stays open behind the question.
+        if (auto* transfer = find<DataTransferManager>()) transfer->AddData();
+    } else if (buttonName == "data_transfer_get") {
+        CloseMenuPanel();
+        if (auto* transfer = find<DataTransferManager>()) transfer->StartGetData();
     }
-    // "data_transfer_add", "data_transfer_get" and "test_suite" come with the online services;
-    // "option" and every other name do nothing.
+    // "test_suite" comes with the ad units; "option" and every other name do nothing.
 }
 
 void ButtonManager::openMenuPanel() {

@@ -24,6 +24,8 @@
 #include "menu/BgmManager.h"
 #include "menu/ButtonManager.h"
 #include "menu/ConfigManager.h"
+#include "online/DataTransferCodeInputPanel.h"
+#include "online/DataTransferManager.h"
 #include "scene/AspectCamera.h"
 #include "scene/CameraAreaFitter.h"
 #include "scene/CameraFade.h"
@@ -193,6 +195,8 @@ constexpr MenuEntry kMenuEntries[] = {
     {"review", "レビューする", "Review"},
     {"policy", "プライバシー\nポリシー", "Privacy Policy", 24, 28},
     {"other_apps", "ほかのアプリ", "Other Apps"},
+    {"data_transfer_add", "機種変更コード\nを発行", "Get a transfer code", 24, 24},
+    {"data_transfer_get", "機種変更コード\nを入力", "Enter a transfer code", 24, 24},
 };
 
 // The menu: a dimmed screen with a centred block of a title, the command grid and a close button.
@@ -330,6 +334,23 @@ SceneObject* buildNameInputPanelTemplate(Engine& e) {
     return root;
 }
 
+// The panel the transfer code from the old device is typed into.
+SceneObject* buildCodeInputPanelTemplate(Engine& e) {
+    SceneObject* box = nullptr;
+    SceneObject* root = panelRoot(e, "DataTransferCodeInputPanel", {460, 360}, box);
+    auto* panel = root->addComponent<DataTransferCodeInputPanel>();
+    localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {420, 60}, "機種変更コードを入力", "Enter your transfer code", 32);
+    SceneObject* fieldObj = SceneKit::uiBox(e, "InputField", box, {0.5f, 0.5f}, {0, 10}, {380, 64});
+    auto* field = fieldObj->addComponent<UiInputField>();
+    field->fontSize = 30;
+    // The server's codes are ten characters, grouped; room for spaces or hyphens a player types.
+    field->characterLimit = 32;
+    panel->inputField = field;
+    panelButton(e, box, "cancel", {-100, -110}, {170, 64}, "キャンセル", "Cancel", Color(0.93f, 0.88f, 0.8f, 1));
+    panelButton(e, box, "ok", {100, -110}, {170, 64}, "OK", "OK", Color(1.0f, 0.84f, 0.55f, 1));
+    return root;
+}
+
 void wirePetPanels(Engine& e, ButtonManager* bm) {
     bm->playerSelectPanelTemplate = buildPlayerSelectPanelTemplate(e);
     bm->nameInputPanelTemplate = buildNameInputPanelTemplate(e);
@@ -416,6 +437,7 @@ void DefaultScene::build(Engine& e) {
     auto* water = managers->addComponent<WaterManager>();
     auto* buttons = managers->addComponent<ButtonManager>();
     addSoundSettings(managers);
+    auto* transfer = managers->addComponent<DataTransferManager>();
     (void)time;
 
     SceneObject* fade = e.createObject("CameraFade");
@@ -441,4 +463,5 @@ void DefaultScene::build(Engine& e) {
     buttons->menuPanel = hud.menuPanel;
     buttons->menuPanelTweenList = hud.menuTweens;
     wirePetPanels(e, buttons);
+    transfer->codeInputPanelTemplate = buildCodeInputPanelTemplate(e);
 }

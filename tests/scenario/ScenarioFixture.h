@@ -78,12 +78,14 @@ protected:
     void answerAll() {
         while (!driver->dialogs().open().empty()) ASSERT_TRUE(driver->exec("answer positive"));
     }
-    // A first launch, greeted and settled.
+    // A first launch, greeted and settled. It passes the "push" scene for 0.1 s on its way.
     void settledFirstLaunch(const std::string& lang = "en") {
         launch(lang);
-        run("frames 3");
+        run(kFirstLaunchFrames);
         answerAll();
     }
+    // Frames of a first launch that bring it into the main scene and through its first frames.
+    static constexpr const char* kFirstLaunchFrames = "frames 12";
 
     std::filesystem::path dir;
     std::string server;   // set before launch: the notice server's root; empty: offline

@@ -16,12 +16,15 @@
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/CaptureBackend.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OfflineHttpClient.h"
+#include "platform/headless/RecordingHttpClient.h"
 #include "platform/headless/PlayerPointer.h"
 #include "platform/headless/RecordingShareSheet.h"
 #include "platform/headless/RecordingNotificationService.h"
@@ -154,6 +157,7 @@ bool Driver::launch() {
     notifications = std::make_unique<RecordingNotificationService>(
         *fakeClock, [this](const std::string& name, Json members) { emit(name, members); });
     platformBundle->notifications = notifications.get();
+    setUpHttp();
 
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
@@ -176,9 +180,41 @@ bool Driver::launch() {
     return true;
 }
 
+void Driver::setUpHttp() {
+    if (options.server.empty()) {
+        httpTransport = std::make_unique<OfflineHttpClient>();
+        curl = nullptr;
+    } else {
+        CurlHttpClient::Limits limits;
+        if (options.httpTimeoutMs > 0) {
+            limits.totalTimeoutMs = options.httpTimeoutMs;
+            limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, options.httpTimeoutMs);
+        }
+        auto client = std::make_unique<CurlHttpClient>(limits);
+        curl = client.get();
+        httpTransport = std::move(client);
+    }
+    http = std::make_unique<RecordingHttpClient>(*httpTransport, [this](const HttpResponse& r) {
+        emit("http", Json{{"url", r.url},
+                          {"status", r.status ? Json(*r.status) : Json(nullptr)},
+                          {"error", r.error.empty() ? Json(nullptr) : Json(r.error)},
+                          {"body_bytes", r.body.size()}});
+    });
+    platformBundle->http = http.get();
+}
+
+void Driver::settleHttp() {
+    if (curl) curl->settle(std::chrono::milliseconds(std::max(0L, options.httpSettleMs)));
+    else if (http) http->poll();
+}
+
 void Driver::teardown() {
     launched = false;
     quiet = true;
+    // What is in flight dies with the process: no callback reaches the next launch.
+    http.reset();
+    httpTransport.reset();
+    curl = nullptr;
     world.reset();
     dialogOverlay.reset();   // its textures belong to the backend
     capturing.reset();
@@ -256,6 +292,7 @@ bool Driver::runFrames(uint64_t count) {
     for (uint64_t i = 0; i < count && !quitFlag; ++i) {
         ++frameCount;
         fakeClock->setNowUtcMicros(clockBaseMicros + elapsedMicros(frameCount));
+        settleHttp();
         world->frame(step);
         if (quitFlag) finishQuit();
     }

@@ -14,6 +14,9 @@
 class DialogOverlay;
 class Backend;
 class CaptureBackend;
+class CurlHttpClient;
+class HttpClient;
+class RecordingHttpClient;
 class DialogQueue;
 class Engine;
 class FakeClock;
@@ -34,6 +37,11 @@ struct DriverOptions {
     uint64_t seed = 1;
     int fps = 60;
     std::string server;
+    // Bounds of every GET in real time (0: the client's own): tests of a silent server shorten them.
+    long httpTimeoutMs = 0;
+    // Before each frame, requests in flight get up to this much real time to complete, so that a
+    // loopback server's reply arrives by the frame after the request on the fake clock.
+    long httpSettleMs = 1000;
     bool devBuild = false;
     std::string assetDir;   // empty: the engine's default
     // What to play, handed in by whoever links the game (the app, the scenario tests), so that
@@ -91,6 +99,8 @@ public:
 
 private:
     bool launch();
+    void setUpHttp();
+    void settleHttp();
     nlohmann::ordered_json snapshotMembers();
     void teardown();
     bool runFrames(uint64_t count);
@@ -125,6 +135,9 @@ private:
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<RecordingNotificationService> notifications;
+    std::unique_ptr<HttpClient> httpTransport;
+    CurlHttpClient* curl = nullptr;   // the transport when a server was given
+    std::unique_ptr<RecordingHttpClient> http;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
