@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "menu/BgmManager.h"
 #include "menu/ScreenShot.h"
+#include "online/AdManager.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -21,6 +22,7 @@ void AppManager::awake() {
     waterManager = find<WaterManager>();
     foodManager = find<FoodManager>();
     playerClass = find<Player>();
+    adManager = find<AdManager>();
 }
 
 void AppManager::start() {
@@ -162,6 +164,7 @@ void AppManager::SetWatchMode(bool flag) {
     if (texts) texts->setActive(!flag);
     if (buttons) buttons->setActive(!flag);
     if (watchEndButton) watchEndButton->setActive(flag);
+    if (!flag && adManager) adManager->ShowInst(1, 0.0f);
 }
 
 void AppManager::QuitApp() {
@@ -205,8 +208,8 @@ void AppManager::_showWaterChangeEndDialog() {
     std::string message = isLangJa ? "一週間に一度は掃除してあげましょう" : "Clean once a week.";
     Ref<AppManager> self = makeRef(this);
     platform().dialogs->showMessage(title, message, [self](bool) {
-        // The interstitial that follows when no review is asked for comes with the ad units.
-        if (self) self->_showReviewDialog();
+        // After a water change the player sees either the review request or an interstitial.
+        if (self && !self->_showReviewDialog() && self->adManager) self->adManager->ShowInst(1, 0.0f);
     });
 }
 

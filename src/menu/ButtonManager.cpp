@@ -8,6 +8,7 @@
 #include "engine/ui/UiText.h"
 #include "menu/BgmManager.h"
 #include "menu/ConfigManager.h"
+#include "online/AdManager.h"
 #include "platform/Platform.h"
 #include "scene/InstantTimer.h"
 
@@ -26,7 +27,7 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         openMenuPanel();
     } else if (buttonName == "menu_close") {
         CloseMenuPanel();
-        // The interstitial that follows comes with the ad units.
+        if (auto* ads = find<AdManager>()) ads->ShowInst(1, 0.0f);
     } else if (buttonName == "food") {
         if (auto* fm = find<FoodManager>()) fm->PostFood();
     } else if (buttonName == "water") {
@@ -64,9 +65,11 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         openUrl(Define::POLICY_URL);
     } else if (buttonName == "other_apps") {
         openUrl(Define::OTHER_APPS_URL);
+    } else if (buttonName == "test_suite") {
+        openTestSuite();
     }
-    // "data_transfer_add", "data_transfer_get" and "test_suite" come with the online services;
-    // "option" and every other name do nothing.
+    // "data_transfer_add" and "data_transfer_get" come with device transfer; "option" and every
+    // other name do nothing.
 }
 
 void ButtonManager::openMenuPanel() {
@@ -114,6 +117,13 @@ void ButtonManager::askQuitQuestion() {
     askChoice(isLangJa ? "アプリケーションを終了しますか？" : "Quit Application?", [](ButtonManager& bm) {
         if (bm.appManager) bm.appManager->QuitApp();
     });
+}
+
+void ButtonManager::openTestSuite() {
+    AdClient* ads = platform().ads;
+    if (!ads) return;
+    const AdManager* manager = find<AdManager>();
+    ads->OpenTestSuite(manager ? manager->settingsInForce() : std::vector<std::pair<std::string, std::string>>{});
 }
 
 void ButtonManager::openUrl(const std::string& url) {
