@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/DrawPath.h"
 #include "platform/sdl/FrameLimiter.h"
 #include "platform/sdl/ProcessClock.h"
 
@@ -83,9 +84,17 @@ SDL_Surface* picture(const std::string& path) {
     return IMG_Load(path.c_str());
 }
 
+std::string cacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string root = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.cache";
+    return root + "/hamster-bare-sdl";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = DrawPath::runProbeIfAsked()) return *status;
     const auto mainStart = std::chrono::steady_clock::now();
 
     double seconds = 20;
@@ -114,20 +123,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The game's choice of drawing path, made the same way and kept the same way between runs.
+    DrawPath drawPath(software, cacheFolder() + "/draw-path.txt");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
         return 1;
     }
-    // The same choices as the game's backend: linear sampling, accelerated then software, no vsync.
+    // The same choices as the game's backend: linear sampling, the measured drawing path, no vsync.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     IMG_Init(IMG_INIT_PNG);
     SDL_Window* window = SDL_CreateWindow("Hamster", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = nullptr;
-    if (window && !software)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (window && !renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = window ? drawPath.createRenderer(window) : nullptr;
+    if (renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) == 0)
+            std::fprintf(stderr, "bare_sdl: renderer %s, as %s\n", info.name, drawPath.reason().c_str());
+    }
     if (!renderer) {
         std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
         SDL_Quit();

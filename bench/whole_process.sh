@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process cost of the game window against the bare SDL baseline (bench/bare_sdl.cpp), both
-# under one Xvfb with the software renderer:
-#   - CPU seconds (user+sys) and peak resident memory of a 20 s run, the game with the pet
-#     wandering and, as a second variant, with about ten pellets in the cage;
-#   - the time from exec to the first presented frame (--first-frame-exit) and its peak memory.
+# under one Xvfb, each on the drawing path it measures for itself (the same one; checked), runs
+# interleaved in pairs:
+#   - CPU seconds (user+sys) and peak resident memory of a 20 s run: the pet asleep (only its
+#     sleep animation and the size text change), wandering, and with about ten pellets;
+#   - exec to the first presented frame (--first-frame-exit), its peak memory, and exec to exit
+#     (the whole process a player waits for), warm and cold picture cache.
 #
 #   bench/whole_process.sh [BUILD_DIR]        (default ./build)
 #
@@ -34,7 +36,8 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/hamster-whole-process.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+export SDL_AUDIODRIVER=dummy
+unset SDL_RENDER_DRIVER
 # The game's log file goes to the state folder; keep it out of the user's home.
 export XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
 
@@ -76,47 +79,79 @@ pellets=$tmp/pellets.script
     echo "wait 1000"
 } >"$pellets"
 
-declare -a wander_cpu wander_rss pellets_cpu pellets_rss bare_cpu bare_rss
+# With this seed the pet falls asleep at launch (one launch in ten does) and sleeps for an hour.
+asleep_seed=6
+
+# Each program measures its drawing path once and keeps the answer, as on a player's machine;
+# these first runs do that, so that no measured run pays for the probe.
+"$game" --seed "$asleep_seed" --first-frame-exit --data-dir "$(fresh_data)" >/dev/null 2>"$tmp/path.game"
+"$bare" --first-frame-exit >/dev/null 2>"$tmp/path.bare"
+game_path=$(grep -o 'SDL renderer: [a-z0-9]*' "$tmp/path.game" | awk '{ print $3 }')
+bare_path=$(grep -o 'renderer [a-z0-9]*' "$tmp/path.bare" | awk '{ print $2 }')
+echo "drawing path: game $(grep 'SDL renderer' "$tmp/path.game"); bare_sdl: $(grep renderer "$tmp/path.bare")"
+[[ $game_path == "$bare_path" ]] || { echo "whole_process: the game draws with $game_path, bare_sdl with $bare_path" >&2; exit 1; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average before: $(load)"
+
+declare -a asleep_cpu asleep_rss wander_cpu wander_rss pellets_cpu pellets_rss bare_cpu bare_rss
 for i in $(seq "$runs"); do
-    measure "wander$i" "$game" --software --seconds "$run_seconds" --data-dir "$(fresh_data)" --script-window "$wander"
-    wander_cpu+=("$cpu") wander_rss+=("$rss")
-    echo "run $i game (pet wandering): cpu ${cpu}s rss ${rss}KiB"
-    measure "bare$i" "$bare" --seconds "$run_seconds" --software
+    measure "asleep$i" "$game" --seed "$asleep_seed" --seconds "$run_seconds" --data-dir "$(fresh_data)" --script-window "$wander"
+    asleep_cpu+=("$cpu") asleep_rss+=("$rss")
+    grep -q 'SetPlayerAnimation:Sleep' "$tmp/asleep$i.err" || echo "whole_process: run $i: the pet did not fall asleep" >&2
+    echo "run $i game (pet asleep): cpu ${cpu}s rss ${rss}KiB ($(grep -o 'frames run.*' "$tmp/asleep$i.err"))"
+    measure "bare$i" "$bare" --seconds "$run_seconds"
     bare_cpu+=("$cpu") bare_rss+=("$rss")
     echo "run $i bare_sdl: cpu ${cpu}s rss ${rss}KiB ($(grep '^frames' "$out"))"
-    measure "pellets$i" "$game" --software --seconds "$run_seconds" --data-dir "$(fresh_data)" --script-window "$pellets"
+    measure "wander$i" "$game" --seed 1 --seconds "$run_seconds" --data-dir "$(fresh_data)" --script-window "$wander"
+    wander_cpu+=("$cpu") wander_rss+=("$rss")
+    echo "run $i game (pet wandering): cpu ${cpu}s rss ${rss}KiB ($(grep -o 'frames run.*' "$tmp/wander$i.err"))"
+    measure "pellets$i" "$game" --seed 1 --seconds "$run_seconds" --data-dir "$(fresh_data)" --script-window "$pellets"
     pellets_cpu+=("$cpu") pellets_rss+=("$rss")
-    echo "run $i game (ten pellets): cpu ${cpu}s rss ${rss}KiB"
+    echo "run $i game (ten pellets): cpu ${cpu}s rss ${rss}KiB ($(grep -o 'frames run.*' "$tmp/pellets$i.err"))"
 done
+
+# Wall time from exec to exit, in microseconds, with the date taken just around the process.
+declare -a wall
+timed() {
+    local start end
+    start=$(date +%s%N)
+    measure "$@"
+    end=$(date +%s%N)
+    wall=$(( (end - start) / 1000 ))
+}
 
 # The first launch after an install finds no picture cache of its own (it reads the pictures baked
 # at build time); later launches read them back from the user's cache. Both are timed: cold with
 # the game's cache folder removed, warm with it filled. Only the game's folder is removed: Mesa keeps
 # its shader cache in the same place for every program, the baseline included, so wiping it would
 # time Mesa's first run rather than the game's.
-declare -a game_cold game_first game_first_rss bare_first bare_first_rss
-"$bare" --software --first-frame-exit >/dev/null
+declare -a game_cold game_cold_exit game_first game_first_exit game_first_rss bare_first bare_first_exit bare_first_rss
 for i in $(seq "$starts"); do
-    rm -rf "$XDG_CACHE_HOME/hamster"
-    measure "gamecold$i" "$game" --software --first-frame-exit --data-dir "$(fresh_data)"
-    game_cold+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")")
-    measure "gamefirst$i" "$game" --software --first-frame-exit --data-dir "$(fresh_data)"
-    game_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") game_first_rss+=("$rss")
-    measure "barefirst$i" "$bare" --software --first-frame-exit
-    bare_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") bare_first_rss+=("$rss")
-    echo "start $i: game cold ${game_cold[-1]}us, warm ${game_first[-1]}us ${game_first_rss[-1]}KiB, bare_sdl ${bare_first[-1]}us ${bare_first_rss[-1]}KiB"
+    rm -rf "$XDG_CACHE_HOME/hamster/pictures"
+    timed "gamecold$i" "$game" --first-frame-exit --data-dir "$(fresh_data)"
+    game_cold+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") game_cold_exit+=("$wall")
+    timed "gamefirst$i" "$game" --first-frame-exit --data-dir "$(fresh_data)"
+    game_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") game_first_rss+=("$rss") game_first_exit+=("$wall")
+    timed "barefirst$i" "$bare" --first-frame-exit
+    bare_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") bare_first_rss+=("$rss") bare_first_exit+=("$wall")
+    echo "start $i: game cold ${game_cold[-1]}us (exit ${game_cold_exit[-1]}us), warm ${game_first[-1]}us (exit ${game_first_exit[-1]}us) ${game_first_rss[-1]}KiB, bare_sdl ${bare_first[-1]}us (exit ${bare_first_exit[-1]}us) ${bare_first_rss[-1]}KiB"
 done
+echo "load average after: $(load)"
 
 row() { printf '%-36s %12s %12s %10s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
 bc=$(median "${bare_cpu[@]}") br=$(median "${bare_rss[@]}")
 echo
-echo "medians: $runs runs of ${run_seconds}s, $starts starts; software renderer under Xvfb"
+echo "medians: $runs runs of ${run_seconds}s, $starts starts; drawing path: $game_path, under Xvfb"
 printf '%-36s %12s %12s %10s\n' "" "game" "bare_sdl" "game/bare"
+row "CPU s, pet asleep" "$(median "${asleep_cpu[@]}")" "$bc"
 row "CPU s, pet wandering" "$(median "${wander_cpu[@]}")" "$bc"
 row "CPU s, ten pellets" "$(median "${pellets_cpu[@]}")" "$bc"
+row "peak RSS KiB, pet asleep" "$(median "${asleep_rss[@]}")" "$br"
 row "peak RSS KiB, pet wandering" "$(median "${wander_rss[@]}")" "$br"
 row "peak RSS KiB, ten pellets" "$(median "${pellets_rss[@]}")" "$br"
 row "exec to first frame, ms (warm)" "$(ms "$(median "${game_first[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
 row "exec to first frame, ms (cold)" "$(ms "$(median "${game_cold[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
+row "exec to exit, ms (warm)" "$(ms "$(median "${game_first_exit[@]}")")" "$(ms "$(median "${bare_first_exit[@]}")")"
+row "exec to exit, ms (cold)" "$(ms "$(median "${game_cold_exit[@]}")")" "$(ms "$(median "${bare_first_exit[@]}")")"
 row "peak RSS KiB, to first frame" "$(median "${game_first_rss[@]}")" "$(median "${bare_first_rss[@]}")"

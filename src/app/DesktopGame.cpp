@@ -122,6 +122,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     sdl.softwareRenderer = o.softwareRenderer;
     // The bake run leaves the user's cache alone, so that everything it draws is rasterised afresh.
     sdl.pictureCache = o.bakePictures.empty() ? UserFolders::cache() + "/pictures" : std::string();
+    sdl.drawPathFile = o.bakePictures.empty() ? UserFolders::cache() + "/draw-path.txt" : std::string();
     sdl.shippedPictures = o.assetDir + "/pictures";
     sdl.bakePictures = o.bakePictures;
     auto backend = SdlBackend::create(sdl);
@@ -208,6 +209,7 @@ int DesktopGame::run(const DesktopOptions& o) {
         }
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
+    Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
     // Closing the window is leaving the game, as going to the background is on a phone.
     engine.applicationPause(true);
     settings->save();

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/DesktopGame.h"
+#ifdef HAMSTER_HAVE_SDL
+#include "platform/sdl/DrawPath.h"
+#endif
 #include "platform/headless/Driver.h"
 #include "platform/headless/ScriptCommand.h"
 #include "scenes/GameScenes.h"
@@ -23,15 +26,14 @@ std::string exeDir() {
     return ec ? std::string(".") : p.parent_path().string();
 }
 
+// The build folder keeps the assets beside the game; an install keeps them in the data folder of
+// the game's own prefix (bin/../share/hamster), wherever that prefix was put.
 std::string defaultAssetDir() {
-    std::string beside = exeDir() + "/assets";
     std::error_code ec;
-    if (std::filesystem::is_directory(beside, ec)) return beside;
-#ifdef HAMSTER_ASSET_DIR
-    return HAMSTER_ASSET_DIR;
-#else
-    return beside;
-#endif
+    for (const std::string& dir : {exeDir() + "/assets", exeDir() + "/" + HAMSTER_INSTALLED_ASSETS}) {
+        if (std::filesystem::is_directory(dir, ec)) return std::filesystem::path(dir).lexically_normal().string();
+    }
+    return exeDir() + "/assets";
 }
 
 // Option problems end the process as the driver's errors do: status 2 and one line saying why.
@@ -44,6 +46,8 @@ int runHeadless(DriverOptions options, const std::string& script) {
     options.registerScenes = GameScenes::registerAll;
     options.bootScene = GameScenes::kBoot;
     options.snapshot = GameScenes::snapshot;
+    // The events go to standard output as they happen; a run of game hours keeps none of them.
+    options.keepEvents = false;
     auto print = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
     // A script file is checked whole before the game launches; standard input line by line.
     std::vector<ScriptCommand> commands;
@@ -64,6 +68,9 @@ int runHeadless(DriverOptions options, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef HAMSTER_HAVE_SDL
+    if (auto status = DrawPath::runProbeIfAsked()) return *status;
+#endif
     CLI::App cli{"A pet hamster in a cage"};
     bool headless = false;
     DriverOptions d;

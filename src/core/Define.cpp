@@ -39,7 +39,7 @@ void Define::setServerRoot(const std::string& root) {
 void Define::init(bool ja) {
     auto pick = [ja](const char* jaText, const char* enText) { return std::string(ja ? jaText : enText); };
     DEBUG_MODE = false;
-    BUNDLE_VERSION = "2.1";
+    BUNDLE_VERSION = HAMSTER_BUNDLE_VERSION;
     APP_ID = "hamster";
     OS_NAME = "android";
     DIALOG_AD_PARTNER_ID = HAMSTER_DIALOG_AD_PARTNER_ID;

@@ -22,7 +22,7 @@ Engine* currentEngine = nullptr;
 }
 
 Engine::Engine(Backend& backend, Platform& platform)
-    : backendRef(&backend), platformRef(&platform), previous(currentEngine) {
+    : backendRef(&backend), platformRef(&platform), recorder(backend), previous(currentEngine) {
     currentEngine = this;
 }
 
@@ -33,6 +33,7 @@ Engine::~Engine() {
     for (auto& o : objects)
         if (!o->transform.parent() && !o->isDestroyed()) pendingDestroys.push_back(o.get());
     flushDestroys();
+    guiPass.releaseTextures();
     currentEngine = previous;
 }
 
@@ -190,6 +191,7 @@ void Engine::switchScene(const std::string& requested) {
     it->second(*this);
     building = false;
     sceneManager.current = name;
+    markDirty();
     // Every creation hook of the scene runs before any start hook.
     for (size_t i = first; i < components.size(); ++i)
         if (components[i]->object().activeInHierarchy()) awakeComponent(components[i]);
@@ -249,23 +251,49 @@ void Engine::runGui() {
     guiSnapshot = components;
     for (Component* c : guiSnapshot)
         if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->onGui();
-    backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    guiPass.paint(*backendRef);
-    for (Overlay* o : overlays) o->draw(*backendRef);
+    recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
+    guiPass.paint(recorder);
+    for (Overlay* o : overlays) o->draw(recorder);
 }
 
 namespace {
-void drawUiTree(Backend& backend, SceneObject* o) {
+// The tree is walked once from the canvas down, each element's rectangle and opacity made from
+// its parent's, which asking each element on its own would recompute up to the canvas.
+struct UiPlace {
+    Rect up;           // y up, as the anchors are
+    float alpha = 1;
+    float scale = 1;
+};
+
+void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, int screenHeight) {
     if (!o->activeSelf()) return;
-    if (auto* rt = o->getComponent<RectTransform>()) {
-        float alpha = rt->effectiveAlpha();
-        if (showsOnScreen(alpha)) {
-            Rect r = rt->screenRect();
+    const Rect screen(0, 0, float(o->engine().screenWidth()), float(screenHeight));
+    auto* rt = o->getComponent<RectTransform>();
+    // Under an object that is no interface element, a rectangle anchors to the screen.
+    if (!rt) place.up = screen;
+    if (rt) {
+        if (auto* canvas = o->getComponent<Canvas>()) {
+            place.up = screen;
+            place.scale = canvas->scaleFactor();
+        } else {
+            place.up = rt->rectUpWithin(place.up, place.scale);
+        }
+        place.alpha *= rt->alpha;
+        if (showsOnScreen(place.alpha)) {
+            Rect r(place.up.x, float(screenHeight) - (place.up.y + place.up.height), place.up.width, place.up.height);
             for (auto& c : o->allComponents())
-                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, alpha, rt->scaleFactor());
+                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, place.alpha, place.scale);
         }
     }
-    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child);
+    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child, place, screenHeight);
+}
+
+void drawUiTree(Backend& backend, Canvas& canvas, int screenWidth, int screenHeight) {
+    UiPlace place{Rect(0, 0, float(screenWidth), float(screenHeight)), 1, canvas.scaleFactor()};
+    // A canvas under other interface elements takes their opacity, as effectiveAlpha does.
+    for (SceneObject* p = canvas.object().transform.parent(); p; p = p->transform.parent())
+        if (auto* rt = p->getComponent<RectTransform>()) place.alpha *= rt->alpha;
+    drawUiTree(backend, &canvas.object(), place, screenHeight);
 }
 
 std::vector<Canvas*> sortedCanvases(const Engine& e) {
@@ -290,14 +318,21 @@ void Engine::render() {
     for (Camera* cam : cameras) {
         if (!cam->enabled) continue;
         Rect px = cam->pixelRect();
-        backendRef->setViewport(px);
-        if (cam->clearToColor) backendRef->clear(cam->backgroundColor);
+        recorder.setViewport(px);
+        if (cam->clearToColor) recorder.clear(cam->backgroundColor);
         if (!cam->drawsObjects) continue;
-        RenderView view{*backendRef, *cam, px, px.height / (2.0f * cam->orthographicSize)};
+        RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize)};
         for (Renderer* r : renderers) r->draw(view);
     }
-    backendRef->setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(*backendRef, &canvas->object());
+    recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
+    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(recorder, *canvas, screenWidth(), screenHeight());
+}
+
+void Engine::drawIfChanged() {
+    if (lastFrameDrawn || !(beforePresent || recorder.changed())) return;
+    recorder.replay();
+    lastFrameDrawn = true;
+    ++drawnFrames;
 }
 
 namespace {
@@ -412,6 +447,7 @@ void Engine::pollInput() {
         }
     }
     if (events.escape) deliverEscape();
+    if (events.pictureLost) markDirty();
     if (events.focusLost) applicationPause(true);
     if (events.focusGained) applicationPause(false);
     if (events.quitRequested && onQuitRequested) onQuitRequested();
@@ -432,12 +468,17 @@ void Engine::frame(double deltaSeconds) {
     runUpdates();
     scheduler.resumeTimed(gameTime, frames);
     tweenRunner.update(frameDelta);
-    backendRef->beginFrame();
+    lastFrameDrawn = false;
+    recorder.begin();
     render();
     runGui();
+    // Drawn before the end-of-frame tasks, which may read the picture back.
+    drawIfChanged();
     scheduler.resumeEndOfFrame(frames);
+    drawIfChanged();   // a capture asked for by an end-of-frame task
     if (beforePresent) beforePresent();
-    backendRef->endFrame();
+    if (lastFrameDrawn) backendRef->endFrame();
+    recorder.finish();
     flushDestroys();
     inFrame = false;
     if (!sceneManager.pending.empty()) switchScene(std::string(sceneManager.pending));

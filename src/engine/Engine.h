@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DrawRecorder.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
@@ -107,8 +108,15 @@ public:
     double time() const { return gameTime; }
     float deltaTime() const { return frameDelta; }
     uint64_t frameCount() const { return frames; }
-    // Runs after the frame is drawn and before it is shown (a capture of the picture).
+    // Runs after the frame is drawn and before it is shown (a capture of the picture); a frame
+    // with one set is always drawn.
     std::function<void()> beforePresent;
+    // A frame is drawn and presented only when its draw calls differ from the picture on screen;
+    // this asks for the next one to be drawn anyway (the window lost its picture).
+    void markDirty() { recorder.invalidate(); }
+    // Whether the last frame was drawn, and how many were.
+    bool frameDrawn() const { return lastFrameDrawn; }
+    uint64_t framesDrawn() const { return drawnFrames; }
     int targetFrameRate = 60;
     bool vSync = false;
     // Set by whoever creates the engine: the random draws of engine components, and what a
@@ -132,6 +140,7 @@ private:
     void runUpdates();
     void runGui();
     void render();
+    void drawIfChanged();
     void destroyNow(SceneObject* o);
     void flushDestroys();
     void switchScene(const std::string& name);
@@ -155,6 +164,8 @@ private:
 
     Backend* backendRef;
     Platform* platformRef;
+    // The draw passes draw into this; the backend sees only frames that change the picture.
+    DrawRecorder recorder;
     Engine* previous;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
@@ -176,6 +187,8 @@ private:
     double gameTime = 0;
     float frameDelta = 0;
     uint64_t frames = 0;
+    uint64_t drawnFrames = 0;
+    bool lastFrameDrawn = false;
     uint64_t nextSerial = 1;
     bool building = false;
     bool inFrame = false;

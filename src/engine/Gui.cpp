@@ -40,12 +40,37 @@ void Gui::paint(Backend& backend) {
         // A fade that ends a hair above transparent would otherwise cover the screen for a frame.
         if (c.kind != Command::Kind::Label && showsOnScreen(c.color.a)) backend.fillRect(c.rect, c.color);
         if (c.text.empty()) continue;
-        int w = 0, h = 0;
-        TextureId t = backend.renderText(c.text, TextStyle{14, Color::white(), false}, w, h);
-        if (t) {
-            float x = c.kind == Command::Kind::Label ? c.rect.x : c.rect.x + (c.rect.width - float(w)) * 0.5f;
-            backend.drawTexture(t, Rect(x, c.rect.y + 2, float(w), float(h)), 0, false, false, Color::white());
-            backend.releaseTexture(t);
+        const Label& l = labelTexture(backend, c.text);
+        if (l.texture) {
+            float x = c.kind == Command::Kind::Label ? c.rect.x : c.rect.x + (c.rect.width - float(l.width)) * 0.5f;
+            backend.drawTexture(l.texture, Rect(x, c.rect.y + 2, float(l.width), float(l.height)), 0, false, false,
+                                Color::white());
         }
     }
+    for (auto it = labels.begin(); it != labels.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            if (it->second.texture) backend.releaseTexture(it->second.texture);
+            it = labels.erase(it);
+        }
+    }
+}
+
+const Gui::Label& Gui::labelTexture(Backend& backend, const std::string& text) {
+    if (labelOwner != &backend) releaseTextures();
+    labelOwner = &backend;
+    Label& l = labels[text];
+    if (!l.used && !l.texture) l.texture = backend.renderText(text, TextStyle{14, Color::white(), false}, l.width, l.height);
+    l.used = true;
+    return l;
+}
+
+void Gui::releaseTextures() {
+    if (labelOwner)
+        for (auto& [text, l] : labels)
+            if (l.texture) labelOwner->releaseTexture(l.texture);
+    labels.clear();
+    labelOwner = nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // Run by the engine.
     void begin(bool clickReleased, Vec2 clickPosition);
     void paint(Backend& backend);
+    // Gives back the label textures kept between frames.
+    void releaseTextures();
     size_t commandCount() const { return commands.size(); }
 
 private:
@@ -36,7 +39,16 @@ private:
         Color color;
         size_t order;
     };
+    struct Label {
+        int texture = 0;
+        int width = 0, height = 0;
+        bool used = false;
+    };
+    const Label& labelTexture(Backend& backend, const std::string& text);
     std::vector<Command> commands;
+    // A label's texture is kept while the label shows, so an unchanged panel draws the same calls.
+    std::map<std::string, Label> labels;
+    Backend* labelOwner = nullptr;
     int depth = 0;
     bool clicked = false;
     Vec2 clickAt;

@@ -45,6 +45,8 @@ protected:
 #ifdef HAMSTER_HAVE_SDL
         if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
 #endif
+        // The old driver goes first: each one puts back the log sink it found when it ends.
+        driver.reset();
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }

@@ -36,6 +36,9 @@ std::vector<nlohmann::json> errorLogs(const std::vector<nlohmann::json>& logs) {
 }  // namespace
 
 TEST_F(ScenarioTest, APictureIsSharedWithThePetsNameAndTheCaptureItWrote) {
+#ifndef HAMSTER_HAVE_SDL
+    GTEST_SKIP() << "this build has no offscreen renderer to draw the capture";
+#endif
     struct Case {
         const char* lang;
         const char* name;

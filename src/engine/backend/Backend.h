@@ -27,6 +27,7 @@ struct InputEvents {
     bool quitRequested = false;
     bool focusLost = false;     // window minimised or hidden: the background hook
     bool focusGained = false;
+    bool pictureLost = false;   // the window was uncovered or resized: what it showed is gone
 };
 
 struct TextStyle {
@@ -58,6 +59,8 @@ public:
     virtual int measureText(const std::string& utf8, int fontSize, bool bold) = 0;
     virtual void releaseTexture(TextureId id) = 0;
 
+    // A frame is drawn only when it changes the picture, so a window must keep showing the last
+    // one presented. Texture ids are never handed out twice: equal ids draw equal pictures.
     virtual void beginFrame() = 0;
     // Clips the following draws; their coordinates stay absolute screen pixels.
     virtual void setViewport(const Rect& pixels) = 0;

@@ -10,15 +10,17 @@ Rect rectUp(const RectTransform& rt) {
     if (rt.object().getComponent<Canvas>()) return screen;
     SceneObject* parent = rt.object().transform.parent();
     RectTransform* prt = parent ? parent->getComponent<RectTransform>() : nullptr;
-    Rect p = prt ? rectUp(*prt) : screen;
-    float s = rt.scaleFactor();
-    float minX = p.x + rt.anchorMin.x * p.width + rt.offsetMin.x * s;
-    float minY = p.y + rt.anchorMin.y * p.height + rt.offsetMin.y * s;
-    float maxX = p.x + rt.anchorMax.x * p.width + rt.offsetMax.x * s;
-    float maxY = p.y + rt.anchorMax.y * p.height + rt.offsetMax.y * s;
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return rt.rectUpWithin(prt ? rectUp(*prt) : screen, rt.scaleFactor());
 }
 }  // namespace
+
+Rect RectTransform::rectUpWithin(const Rect& p, float s) const {
+    float minX = p.x + anchorMin.x * p.width + offsetMin.x * s;
+    float minY = p.y + anchorMin.y * p.height + offsetMin.y * s;
+    float maxX = p.x + anchorMax.x * p.width + offsetMax.x * s;
+    float maxY = p.y + anchorMax.y * p.height + offsetMax.y * s;
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
 
 float RectTransform::scaleFactor() const {
     for (const SceneObject* o = &object(); o; o = o->transform.parent())

@@ -25,4 +25,7 @@ public:
     Rect screenRect() const;
     float effectiveAlpha() const;
     float scaleFactor() const;   // screen pixels per canvas unit
+    // The rectangle with y up inside a parent's (y up), for a walk down the tree that has the
+    // parent's already; screenRect() is this from the canvas down.
+    Rect rectUpWithin(const Rect& parentUp, float scale) const;
 };

@@ -42,7 +42,8 @@ struct DriverOptions {
     std::function<void(Engine&)> registerScenes;
     std::string bootScene;
     std::function<nlohmann::ordered_json(Engine&)> snapshot;     // empty: the driver's members only
-    // Long scripted runs can turn off keeping every event in memory.
+    // Whether events() keeps every event, for in-process callers that read them back; the command
+    // line streams them and turns this off, so that memory does not grow with the run.
     bool keepEvents = true;
     // Draws the frames that are captured; without it a screenshot fails (and says so).
     std::function<std::unique_ptr<Backend>(int width, int height)> offscreenRenderer;

@@ -24,10 +24,12 @@ public:
     void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawCircle(Vec2 center, float radius, Color color) override;
-    void endFrame() override {}
+    void endFrame() override { ++presented; }
     bool savePng(const std::string& /*path*/) override { return false; }
 
     const std::vector<DrawCall>& frameCalls() const { return calls; }
+    // Frames drawn and presented so far: a frame that would show the same picture is neither.
+    int framesPresented() const { return presented; }
     // The picture's path or the text a texture was made from; empty for an unknown id.
     const std::string& textureName(TextureId id) const;
     bool isText(TextureId id) const;
@@ -42,4 +44,5 @@ private:
     std::unordered_map<std::string, TextureId> pictures;
     std::unordered_map<TextureId, Texture> textures;
     TextureId nextTexture = 1;
+    int presented = 0;
 };

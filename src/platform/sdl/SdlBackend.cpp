@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "platform/sdl/DrawPath.h"
 
 namespace {
 
@@ -90,6 +91,22 @@ std::optional<std::pair<std::string, int>> anyJapaneseFace() {
     return face;
 }
 
+// True when every pixel of a 32-bit picture with alpha is opaque (or it has no alpha at all).
+bool allOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->Amask == 0)
+        return true;
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface))
+        return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask)
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
@@ -132,6 +149,8 @@ void SdlBackend::initPicturesAndText() {
 
 bool SdlBackend::open(const SdlOptions& options) {
     if (options.offscreen) return openOffscreen(options);
+    // Asked first: the probe, if one is needed, runs while everything else opens.
+    DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -155,20 +174,16 @@ bool SdlBackend::open(const SdlOptions& options) {
         Debug::logError(sdlError("SDL window could not be created"));
         return false;
     }
-    if (!options.softwareRenderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        if (!options.softwareRenderer)
-            Debug::log(sdlError("accelerated renderer unavailable, using software"));
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    renderer = drawPath.createRenderer(window);
     if (!renderer) {
         Debug::logError(sdlError("SDL renderer could not be created"));
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0)
-        Debug::log(std::string("SDL renderer: ") + info.name);
+    std::string name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown";
+    const char* framebuffer = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (name == "software" && framebuffer && std::string(framebuffer) == "0") name += " into the window's surface";
+    Debug::log("SDL renderer: " + name + ", as " + drawPath.reason());
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -198,25 +213,9 @@ bool SdlBackend::open(const SdlOptions& options) {
 }
 
 SdlBackend::~SdlBackend() {
-    if (audioOpen) {
-        Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : clips)
-            if (chunk)
-                Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-    }
-    if (audioInit) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    for (auto& [key, f] : fonts)
-        TTF_CloseFont(f);
-    if (ttfInit)
-        TTF_Quit();
+    // The window goes first, so that it is gone the moment the player closes it.
     for (auto& [id, t] : textures)
         SDL_DestroyTexture(t.texture);
-    if (imageInit)
-        IMG_Quit();
     if (renderer)
         SDL_DestroyRenderer(renderer);
     if (offscreenTarget)
@@ -224,7 +223,29 @@ SdlBackend::~SdlBackend() {
     if (window)
         SDL_DestroyWindow(window);
     if (videoInit)
+        SDL_PumpEvents();   // hands the window's end to the display server now
+    if (audioOpen) {
+        // Silenced, but not closed: closing waits for the device to drain (SDL's ALSA driver
+        // sleeps two buffers, 46 ms), and the process that ends next closes it at once. The
+        // chunks stay too, as the paused mixer thread still owns the device.
+        Mix_HaltChannel(-1);
+        Mix_Pause(-1);
+        SDL_PauseAudio(1);
+    }
+    for (auto& [key, f] : fonts)
+        if (f.font)
+            TTF_CloseFont(f.font);
+    if (ttfInit)
+        TTF_Quit();
+    if (imageInit)
+        IMG_Quit();
+    if (audioInit && !audioOpen)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL_Quit would close the sound device; with it left open, only the rest is shut.
+    if (videoInit && !audioOpen)
         SDL_Quit();
+    else if (videoInit)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlBackend::refreshOutputSize() {
@@ -310,6 +331,11 @@ void SdlBackend::pollInput(InputEvents& out) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
                 refreshOutputSize();
+                out.pictureLost = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // Only changed frames are presented, so an uncovered window is drawn again.
+                out.pictureLost = true;
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -350,15 +376,15 @@ void SdlBackend::setTextInputArea(const Rect& area) {
 }
 void SdlBackend::stopTextInput() { SDL_StopTextInput(); }
 
-TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey) {
+TextureId SdlBackend::addTexture(SDL_Texture* texture, std::string cacheKey, bool opaque) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureId id = nextTextureId++;
-    textures[id] = Texture{texture, std::move(cacheKey)};
+    textures[id] = Texture{texture, std::move(cacheKey), opaque};
     return id;
 }
 
-SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
+SdlBackend::Texture* SdlBackend::lookupEntry(TextureId id) {
     if (id == 0)
         return nullptr;
     auto it = textures.find(id);
@@ -367,7 +393,12 @@ SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
             Debug::logError("draw with unknown texture " + std::to_string(id));
         return nullptr;
     }
-    return it->second.texture;
+    return &it->second;
+}
+
+SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
+    Texture* t = lookupEntry(id);
+    return t ? t->texture : nullptr;
 }
 
 TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int pixelHeight) {
@@ -396,6 +427,7 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         Debug::logError("could not load picture " + path + ": " + IMG_GetError());
         return 0;
     }
+    const bool opaque = allOpaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (!texture) {
@@ -403,7 +435,7 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         return 0;
     }
     TextureId id = addTexture(texture, path + '\n' + std::to_string(std::get<1>(key)) + 'x' +
-                                           std::to_string(std::get<2>(key)));
+                                           std::to_string(std::get<2>(key)), opaque);
     textureCache[key] = id;
     return id;
 }
@@ -489,19 +521,32 @@ void SdlBackend::writeFontChoice() const {
 TTF_Font* SdlBackend::font(int size, bool bold) {
     if (!ttfInit || size <= 0 || !resolveFonts())
         return nullptr;
-    auto key = std::make_pair(size, bold);
-    if (auto it = fonts.find(key); it != fonts.end())
-        return it->second;
     const FontFace& face = bold ? boldFace : regularFace;
-    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
-    if (!f) {
-        Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
-    } else if (bold && !face.realBold) {
-        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    // One open font a face, its size and style set for each use: a CJK face opened at every size
+    // costs megabytes of FreeType memory each.
+    auto key = std::make_pair(face.file, face.index);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        OpenFont opened;
+        opened.font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        opened.size = size;
+        if (!opened.font)
+            Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
+        // A failed open is remembered too, so that it is logged once rather than every frame.
+        it = fonts.emplace(key, opened).first;
     }
-    // A failed open is remembered too, so that it is logged once rather than every frame.
-    fonts[key] = f;
-    return f;
+    OpenFont& f = it->second;
+    if (!f.font)
+        return nullptr;
+    // Both calls empty the glyph cache, so they are made only on a change.
+    if (f.size != size && TTF_SetFontSize(f.font, size) == 0)
+        f.size = size;
+    const int style = bold && !face.realBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (f.style != style) {
+        TTF_SetFontStyle(f.font, style);
+        f.style = style;
+    }
+    return f.size == size ? f.font : nullptr;
 }
 
 TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
@@ -580,14 +625,23 @@ void SdlBackend::clear(Color color) {
 void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
     if (clipEmpty)
         return;
-    SDL_Texture* texture = lookupTexture(id);
-    if (!texture)
+    Texture* entry = lookupEntry(id);
+    if (!entry)
         return;
+    SDL_Texture* texture = entry->texture;
     SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(texture, toByte(tint.a));
+    // An opaque picture at full opacity blends to its own pixels; a copy gets there without the
+    // per-pixel blend, which is most of a frame's cost in the software renderer.
+    const bool copy = entry->opaque && toByte(tint.a) == 255;
+    SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer, texture, nullptr, &rect, double(angleDeg), nullptr, SDL_RendererFlip(flip));
+    // Unturned and unmirrored, the plain copy spares the software renderer a scratch surface.
+    if (angleDeg == 0 && flip == 0)
+        SDL_RenderCopyF(renderer, texture, nullptr, &rect);
+    else
+        SDL_RenderCopyExF(renderer, texture, nullptr, &rect, double(angleDeg), nullptr, SDL_RendererFlip(flip));
 }
 
 void SdlBackend::fillRect(const Rect& dst, Color color) {

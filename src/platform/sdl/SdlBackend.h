@@ -25,6 +25,7 @@ typedef struct _TTF_Font TTF_Font;
 // The engine backend for a real window: SDL2 rendering, SDL2_image pictures, SDL2_ttf text with
 // a CJK font found through fontconfig, and SDL2_mixer sound (silent when no audio device opens).
 // Draw coordinates are absolute output pixels; setViewport only clips (SDL_RenderSetClipRect).
+// One a process: its end leaves the sound device for the process's exit to close.
 class SdlBackend : public Backend {
 public:
     // Null (and logged) when no window or renderer could be made.
@@ -81,8 +82,10 @@ private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         std::string cacheKey;   // empty for text, which is never cached
+        bool opaque = false;    // every pixel opaque: drawn as a copy, which blends to the same pixels
     };
-    TextureId addTexture(SDL_Texture* texture, std::string cacheKey);
+    TextureId addTexture(SDL_Texture* texture, std::string cacheKey, bool opaque = false);
+    Texture* lookupEntry(TextureId id);
     SDL_Texture* lookupTexture(TextureId id);
     SDL_Texture* circleTexture();
 
@@ -132,7 +135,12 @@ private:
     std::future<std::optional<FontChoice>> fontLookup;
     FontFace regularFace;
     FontFace boldFace;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        int style = 0;
+    };
+    std::map<std::pair<std::string, int>, OpenFont> fonts;   // by file and face index
 
     std::unordered_map<ClipId, Mix_Chunk*> clips;   // null chunks when audio is off
     std::unordered_map<std::string, ClipId> clipCache;

@@ -6,10 +6,13 @@ struct SdlOptions {
     int width = 540;
     int height = 960;
     std::string title = "Hamster";
-    // Skips the accelerated renderer; the software one gives the same pixels on every machine.
+    // Skips the accelerated renderer (--software); the software one gives the same pixels on every
+    // machine. Otherwise the path is measured (DrawPath).
     bool softwareRenderer = false;
     // Where rasterised pictures are kept between launches; empty turns that off.
     std::string pictureCache;
+    // Where the measured choice of drawing path is kept between launches; empty: measured each time.
+    std::string drawPathFile;
     // Pictures baked at build time for the default window, read only.
     std::string shippedPictures;
     // The build's bake run: every picture rasterised goes into this folder.
