@@ -8,9 +8,11 @@
 #include "core/TextFormat.h"
 #include "core/LocalNotification.h"
 #include "engine/Debug.h"
+#include "engine/Engine.h"
 #include "menu/BgmManager.h"
 #include "menu/ScreenShot.h"
 #include "online/ServerNotice.h"
+#include "online/AdManager.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -22,6 +24,7 @@ void AppManager::awake() {
     waterManager = find<WaterManager>();
     foodManager = find<FoodManager>();
     playerClass = find<Player>();
+    adManager = find<AdManager>();
 }
 
 void AppManager::start() {
@@ -111,8 +114,10 @@ void AppManager::startCheck() {
 }
 
 void AppManager::noticeChecked(bool shown) {
-    // With no notice shown, the dialog ad is asked for here; it comes with the ad units.
-    (void)shown;
+    // With no notice shown, the dialog ad gets its chance instead.
+    if (shown) return;
+    if (Engine* e = Engine::current())
+        if (AdManager* ads = e->find<AdManager>()) ads->ShowDilaogAd(100);
 }
 
 void AppManager::resetPet() {
@@ -169,6 +174,7 @@ void AppManager::SetWatchMode(bool flag) {
     if (texts) texts->setActive(!flag);
     if (buttons) buttons->setActive(!flag);
     if (watchEndButton) watchEndButton->setActive(flag);
+    if (!flag && adManager) adManager->ShowInst(1, 0.0f);
 }
 
 void AppManager::QuitApp() {
@@ -212,8 +218,8 @@ void AppManager::_showWaterChangeEndDialog() {
     std::string message = isLangJa ? "一週間に一度は掃除してあげましょう" : "Clean once a week.";
     Ref<AppManager> self = makeRef(this);
     platform().dialogs->showMessage(title, message, [self](bool) {
-        // The interstitial that follows when no review is asked for comes with the ad units.
-        if (self) self->_showReviewDialog();
+        // After a water change the player sees either the review request or an interstitial.
+        if (self && !self->_showReviewDialog() && self->adManager) self->adManager->ShowInst(1, 0.0f);
     });
 }
 

@@ -422,6 +422,12 @@ void Engine::deliverPointer(const PointerEvent& event) {
     }
 }
 
+std::optional<std::string> Engine::overlayCoverAt(Vec2 point) const {
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if (auto cover = (*it)->coverAt(point, screenWidth(), screenHeight())) return cover;
+    return std::nullopt;
+}
+
 void Engine::deliverEscape() {
     for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
         if ((*it)->handleEscape()) return;

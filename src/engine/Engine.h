@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     // Overlays are drawn in the order they were added; the one added last is on top and gets input first.
     void addOverlay(Overlay* overlay);
     void removeOverlay(Overlay* overlay);
+    // What overlay covers a screen point, if any (the topmost's words).
+    std::optional<std::string> overlayCoverAt(Vec2 point) const;
 
     // Sorting layers in drawing order; unknown names draw with the first.
     void setSortingLayers(std::vector<std::string> names) { sortingLayers = std::move(names); }

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "engine/backend/Backend.h"
 
 class Engine;
@@ -18,6 +21,12 @@ public:
     // Gives back what it made with the backend it drew on; the engine calls it as it goes, while
     // that backend (the engine's frame recorder) still exists, whoever outlives whom.
     virtual void releaseTextures() = 0;
+
+    // What of it covers this screen point, in a few words, so that a script can say why a click
+    // there would not reach the game; none where it lets clicks through.
+    virtual std::optional<std::string> coverAt(Vec2 /*point*/, int /*screenWidth*/, int /*screenHeight*/) const {
+        return std::nullopt;
+    }
 
 private:
     friend class Engine;

@@ -4,10 +4,13 @@
 #include "core/LocalNotification.h"
 #include "engine/Debug.h"
 #include "engine/SceneManager.h"
+#include "online/AdTestDevices.h"
+#include "online/AdmobInterstitial.h"
+#include "platform/AdRequest.h"
 #include "platform/Platform.h"
 
 void FirstSceneManager::start() {
-    // The ad client's test devices of a development build are configured here, with the ad units.
+    if (platform().system.devBuild && platform().ads) platform().ads->SetTestDeviceIds(AdTestDevices::ids());
     startTask(trackingConsent());
     // The scene switch asked for above takes effect after this frame, so this still runs here.
     LocalNotification::RegisterChannel(Define::NOTIFICATION_CHANNEL, Define::APP_TITLE, Define::APP_TITLE);
@@ -20,8 +23,23 @@ Task FirstSceneManager::trackingConsent() {
 }
 
 void FirstSceneManager::InitializeAds(bool isTrackEnabled) {
+    AdClient* ads = platform().ads;
+    if (ads) ads->SetVideoNetworkConsent(isTrackEnabled);
     Debug::log(std::string("InitializeAds: tracking consent ") + (isTrackEnabled ? "True" : "False"));
-    // The ad client's initialisation starts here, with the ad units; the switch does not wait for it.
+    const bool devBuild = platform().system.devBuild;
+    // The completion usually comes after the switch below, so it touches no scene object.
+    if (ads)
+        ads->Initialize([ads, devBuild](const AdClient::InitializationStatus& status) {
+            Debug::log("ads: initialisation complete");
+            for (const auto& [name, adapter] : status)
+                Debug::log("[adapter]" + name + ",status:" + adapter.state + ",desc:" + adapter.description);
+            if (!devBuild) return;
+            AdRequest::MediationExtras extras{AdmobInterstitial::PARTNER_NETWORK,
+                                              {{"interstitialType", AdmobInterstitial::INTERSTITIAL_TYPE}}};
+            AdRequest::Builder builder;
+            builder.AddMediationExtras(extras);
+            ads->SetTestSuiteRequest(builder.Build());
+        });
     LoadScene();
 }
 

@@ -105,6 +105,7 @@ nlohmann::ordered_json GameScenes::snapshot(Engine& e) {
         sh["watch_end"] = shown(app->watchEndButton);
         if (auto* bm = e.find<ButtonManager>()) sh["menu"] = shown(bm->menuPanel);
         putPetPanels(e, sh);
+        if (const AdClient* ads = e.platform().ads) sh["test_suite"] = ads->IsTestSuiteOpen();
         s["shown"] = sh;
     }
     if (auto* audio = e.find<AudioManager>()) {

@@ -24,10 +24,10 @@ TEST_F(NoticeTest, TwoNoticesAreShownOnTwoStartsAndNeitherAgain) {
     addNotice("2", "A second notice", "https://example.com/news/2");
     startServer();
     settledFirstLaunch();
-    EXPECT_TRUE(events("http").empty()) << "a new pet's first start asks for no notices";
+    EXPECT_TRUE(requestsBesidesAds().empty()) << "a new pet's first start asks for no notices";
 
     run("restart\nframes 5");
-    auto http = events("http");
+    auto http = requestsBesidesAds();
     ASSERT_EQ(http.size(), 1u);
     EXPECT_EQ(http[0]["url"], server + kQuery);
     EXPECT_EQ(http[0]["status"], 200);
@@ -52,7 +52,7 @@ TEST_F(NoticeTest, TwoNoticesAreShownOnTwoStartsAndNeitherAgain) {
 
     driver->clearEvents();
     run("restart\nframes 5");
-    EXPECT_EQ(events("http").size(), 1u);
+    EXPECT_EQ(requestsBesidesAds().size(), 1u);
     EXPECT_TRUE(noticeDialogs().empty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(NoticeTest, TheTitleStaysJapaneseAndTheLabelsFollowTheLanguage) {
 TEST_F(NoticeTest, AnEmptyListShowsNothing) {
     startServer();
     coldStart();
-    auto http = events("http");
+    auto http = requestsBesidesAds();
     ASSERT_EQ(http.size(), 1u);
     EXPECT_EQ(http[0]["body_bytes"], 2);
     EXPECT_TRUE(noticeDialogs().empty());
@@ -110,7 +110,7 @@ TEST_F(NoticeTest, ANoticeWithoutAnIdIsSkippedAndTheEmptyIdCounts) {
 
 TEST_F(NoticeTest, WithoutAServerTheRequestFailsAtOnceAndNothingIsShown) {
     coldStart();
-    auto http = events("http");
+    auto http = requestsBesidesAds();
     ASSERT_EQ(http.size(), 1u);
     EXPECT_TRUE(http[0]["status"].is_null());
     EXPECT_FALSE(http[0]["error"].is_null());

@@ -45,6 +45,8 @@ protected:
 #ifdef HAMSTER_HAVE_SDL
         if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
 #endif
+        // The old driver goes first: each one puts back the log sink it found when it ends.
+        driver.reset();
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
     }
@@ -62,6 +64,17 @@ protected:
         std::vector<nlohmann::json> out;
         for (const auto& e : driver->events())
             if (e["event"] == kind) out.push_back(e);
+        return out;
+    }
+    // The requests of everything but the ads, which fetch their configuration and pictures on a
+    // schedule of their own.
+    std::vector<nlohmann::json> requestsBesidesAds() const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events("http")) {
+            const std::string url = e["url"];
+            if (url.find("/adType_index") == std::string::npos && url.find("/houseAd_") == std::string::npos)
+                out.push_back(e);
+        }
         return out;
     }
     std::vector<std::string> sounds(const std::string& kind = "se") const {

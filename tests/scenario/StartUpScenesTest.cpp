@@ -64,10 +64,10 @@ TEST_F(OnlineTest, ASilentServerIsTimedOutWhileTheFramesGoOn) {
     driver = std::make_unique<Driver>(o, [](const std::string&) {});
     ASSERT_TRUE(driver->ok());
     run("frames 3");
-    EXPECT_TRUE(events("http").empty()) << "still waiting";
+    EXPECT_TRUE(requestsBesidesAds().empty()) << "still waiting";
     EXPECT_EQ(snap()["state"], "NORMAL") << "the game went on meanwhile";
     run("answer positive\nbutton food\nframes 10");
-    auto http = events("http");
+    auto http = requestsBesidesAds();
     ASSERT_EQ(http.size(), 1u);
     EXPECT_TRUE(http[0]["status"].is_null());
     EXPECT_NE(std::string(http[0]["error"]).find("imed out"), std::string::npos);
@@ -85,7 +85,7 @@ TEST_P(HostileReplyTest, TheNoticeCheckShowsNothingAndTheRestoreChangesNothing) 
     server = hostile.root();
     settledFirstLaunch();
     run("restart\nframes 5");
-    ASSERT_EQ(events("http").size(), 1u);
+    ASSERT_EQ(requestsBesidesAds().size(), 1u);
     EXPECT_TRUE(dialogsTitled("★お知らせ★").empty());
     answerAll();
     const nlohmann::json before = snap()["settings"];

@@ -26,7 +26,7 @@ protected:
         auto asked = dialogsSaying("Do you want to save your current data and get save-code?");
         EXPECT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0]["kind"], "choice");
-        EXPECT_TRUE(events("http").empty()) << "nothing is sent before the player agrees";
+        EXPECT_TRUE(requestsBesidesAds().empty()) << "nothing is sent before the player agrees";
         run("answer positive\nframes 3");
         auto shown = dialogsTitled("機種変更コード / Transfer code");
         EXPECT_EQ(shown.size(), 1u);
@@ -38,7 +38,7 @@ protected:
         return m.size() > 1 ? m[1].str() : "";
     }
     std::string lastHttpUrl() const {
-        auto h = events("http");
+        auto h = requestsBesidesAds();
         return h.empty() ? "" : std::string(h.back()["url"]);
     }
     // The new device, launched later, with a pet of its own.
@@ -158,7 +158,7 @@ TEST_F(TransferTest, ALineBreakTypedIntoTheCodeIsRemovedAndNothingIsSentUntilOk)
     run("button menu\nwait 1\nbutton data_transfer_get\nwait 1");
     driver->clearEvents();
     run("type ABCDE\\r\\nFGHIJ\nframes 1");
-    EXPECT_TRUE(events("http").empty());
+    EXPECT_TRUE(requestsBesidesAds().empty());
     run("frames 3\ntype K\npanel ok\nframes 3");
     EXPECT_NE(lastHttpUrl().find("&code=ABCDEFGHIJK"), std::string::npos) << lastHttpUrl();
 }
@@ -198,6 +198,6 @@ TEST_F(TransferTest, ASaveWithTheServerDownSaysSo) {
     EXPECT_TRUE(shown[0]["title"].is_null());
     EXPECT_EQ(shown[0]["kind"], "message");
     run("answer positive\nbutton menu_close\nwait 1\nbutton menu\nwait 1\nbutton data_transfer_add\nanswer negative\nframes 3");
-    EXPECT_EQ(events("http").size(), 1u) << "a declined save sends nothing";
+    EXPECT_EQ(requestsBesidesAds().size(), 1u) << "a declined save sends nothing";
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/Random.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/HouseAdClient.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/CaptureBackend.h"
@@ -110,6 +111,7 @@ Engine& Driver::engine() { return *world; }
 Platform& Driver::platform() { return *platformBundle; }
 DialogQueue& Driver::dialogs() { return *dialogQueue; }
 HeadlessBackend& Driver::backend() { return *headless; }
+HouseAdClient& Driver::ads() { return *houseAds; }
 FakeClock& Driver::clock() { return *fakeClock; }
 
 bool Driver::launch() {
@@ -159,6 +161,20 @@ bool Driver::launch() {
     platformBundle->notifications = notifications.get();
     setUpHttp();
 
+    HouseAdClient::Services adServices;
+    adServices.loading.http = [this] { return platformBundle ? platformBundle->http : nullptr; };
+    adServices.loading.serverRoot = [this] { return platformBundle ? platformBundle->serverRoot : std::string(); };
+    adServices.loading.folder = platformBundle->dataDir + "/house-ads";
+    adServices.urls = urlOpener.get();
+    houseAds = std::make_unique<HouseAdClient>(adServices);
+    houseAds->observer = [this](const std::string& what, const std::string& unit) {
+        Json members{{"what", what}};
+        if (!unit.empty()) members["unit"] = unit;
+        emit("ad", members);
+    };
+    platformBundle->ads = houseAds.get();
+    platformBundle->dialogAds = houseAds.get();
+
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
     capturing = std::make_unique<CaptureBackend>(*headless, options.offscreenRenderer);
@@ -166,6 +182,8 @@ bool Driver::launch() {
 
     world = std::make_unique<Engine>(*capturing, *platformBundle);
     dialogOverlay = std::make_unique<DialogOverlay>(*dialogQueue);
+    // A dialog comes above an ad, as a phone's native dialog does.
+    world->addOverlay(houseAds.get());
     world->addOverlay(dialogOverlay.get());
     world->targetFrameRate = options.fps;
     world->random = random.get();
@@ -217,6 +235,7 @@ void Driver::teardown() {
     curl = nullptr;
     world.reset();
     dialogOverlay.reset();   // its textures belong to the backend
+    houseAds.reset();        // so do the ads'
     capturing.reset();
     headless.reset();
     shareSheet.reset();
@@ -370,7 +389,7 @@ bool Driver::dispatch(const ScriptCommand& c) {
             return true;
         case Verb::Kind: return cmdKind(c.count);
         case Verb::Panel: return cmdPanel(c.word);
-        case Verb::Ad: return fail(std::string("not available: ") + ScriptCommand::verbName(c.verb));
+        case Verb::Ad: return cmdAdClose();
         case Verb::Screenshot: break;
     }
     return fail("unknown command: " + c.line);
@@ -399,6 +418,15 @@ bool Driver::cmdButton(const std::string& name) {
     std::string why;
     std::optional<Vec2> at = pointer.aimButton(name, why);
     if (!at) return fail(why);
+    pointer.click(*at);
+    return true;
+}
+
+bool Driver::cmdAdClose() {
+    PlayerPointer pointer(*world, *dialogQueue);
+    std::string why;
+    std::optional<Vec2> at = pointer.aimAdClose(houseAds.get(), why);
+    if (!at) return fail("ad close: " + why);
     pointer.click(*at);
     return true;
 }

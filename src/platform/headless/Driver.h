@@ -21,6 +21,7 @@ class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class HouseAdClient;
 class RecordingShareSheet;
 class RecordingNotificationService;
 class RecordingUrlOpener;
@@ -83,6 +84,7 @@ public:
     Platform& platform();
     DialogQueue& dialogs();
     HeadlessBackend& backend();
+    HouseAdClient& ads();
     FakeClock& clock();
 
     // What `print` reports, without the event's own members.
@@ -121,6 +123,7 @@ private:
     bool cmdKind(uint64_t n);
     bool cmdPanel(const std::string& which);
     bool cmdType(const std::string& text);
+    bool cmdAdClose();
     nlohmann::ordered_json storedSettings() const;
 
     DriverOptions options;
@@ -141,6 +144,8 @@ private:
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
+    // The desktop's house-ad client: against a server it loads and shows ads, offline nothing.
+    std::unique_ptr<HouseAdClient> houseAds;
     // The window's dialog overlay, so that an open dialog stops clicks here as it does there.
     std::unique_ptr<DialogOverlay> dialogOverlay;
     std::unique_ptr<CaptureBackend> capturing;
