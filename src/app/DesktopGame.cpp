@@ -27,8 +27,11 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
+#include "core/Define.h"
 #include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/HouseAdClient.h"
 #include "platform/desktop/RepeatCollapser.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SharePanel.h"
@@ -147,6 +150,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
+    CurlHttpClient http;
+    platform.http = &http;
     SharePanel::Services shareServices;
     shareServices.clipboard = backend.get();
     shareServices.clock = &clock;
@@ -166,17 +171,30 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.quit = [&quit] { quit = true; };
     Resources::setRoot(o.assetDir);
 
+    // The ad networks of a phone are house ads from the notice server here. They outlive the
+    // engine, whose ad units refer to them.
+    HouseAdClient::Services adServices;
+    adServices.loading.http = [&platform] { return platform.http; };
+    adServices.loading.serverRoot = [] { return Define::SERVER_NOTICE_ROOT_URL; };
+    adServices.loading.folder = UserFolders::cache() + "/house-ads";
+    adServices.urls = &urls;
+    HouseAdClient houseAds(adServices);
+    platform.ads = &houseAds;
+    platform.dialogAds = &houseAds;
+
     Engine engine(*backend, platform);
     engine.random = &random;
     engine.onQuitRequested = platform.quit;
     DialogOverlay overlay(dialogs);
     // A dialog that opens while the share panel is up comes above it.
     engine.addOverlay(&sharePanel);
+    engine.addOverlay(&houseAds);
     engine.addOverlay(&overlay);
     GameScenes::registerAll(engine);
     engine.loadSceneNow(GameScenes::kBoot);
 
     script.attach(engine, dialogs, *backend);
+    script.attachAds(houseAds);
 
     FrameLimiter limiter(engine.targetFrameRate);
     double elapsed = 0;
@@ -184,6 +202,8 @@ int DesktopGame::run(const DesktopOptions& o) {
         double dt = limiter.waitForNextFrame();
         elapsed += dt;
         script.beforeFrame(elapsed);
+        // Replies that arrived since the last frame are handed to their tasks; nothing waits here.
+        http.poll();
         const bool inMainScene = engine.scenes().currentName() == DefaultScene::kName;
         engine.frame(dt);
         // The first frame the player sees is the main scene's; the boot scene only passes through.

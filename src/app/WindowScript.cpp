@@ -17,6 +17,7 @@ bool playableInWindow(ScriptCommand::Verb verb) {
         case Verb::Screenshot:
         case Verb::Background:
         case Verb::Foreground:
+        case Verb::Ad:
         case Verb::Quit: return true;
         default: return false;
     }
@@ -64,6 +65,7 @@ bool WindowScript::press(const ScriptCommand& c) {
     PlayerPointer pointer(*engine, *dialogs);
     std::string why;
     std::optional<Vec2> at = c.verb == ScriptCommand::Verb::Button ? pointer.aimButton(c.word, why)
+                             : c.verb == ScriptCommand::Verb::Ad   ? pointer.aimAdClose(ads, why)
                                                                     : pointer.aimTap(c.x, c.y, why);
     if (!at) {
         Debug::logError("window script: " + why);
@@ -79,7 +81,8 @@ bool WindowScript::execute(const ScriptCommand& c, double now) {
         case Verb::Frames: resumeAtFrame = frame + c.count; return true;
         case Verb::Wait: resumeAt = now + c.seconds; return true;
         case Verb::Button:
-        case Verb::Tap: return press(c);
+        case Verb::Tap:
+        case Verb::Ad: return press(c);
         case Verb::Answer:
             if (dialogs->answer(c.answer)) return true;
             Debug::logError("window script: no dialog open to answer");

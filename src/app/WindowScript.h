@@ -6,6 +6,7 @@
 
 class Backend;
 class DialogQueue;
+class HouseAdClient;
 class Engine;
 
 // Driver commands played in the real window as a player's clicks (frames N, wait S, button NAME,
@@ -20,6 +21,8 @@ public:
     void screenshotAt(double seconds, const std::string& path);
 
     void attach(Engine& engine, DialogQueue& dialogs, Backend& backend);
+    // The ads `ad close` closes; without them it fails.
+    void attachAds(const HouseAdClient& ads) { this->ads = &ads; }
     // Runs the commands that are due at this moment of the run.
     void beforeFrame(double elapsedSeconds);
     bool finished() const { return done; }
@@ -32,6 +35,7 @@ private:
 
     Engine* engine = nullptr;
     DialogQueue* dialogs = nullptr;
+    const HouseAdClient* ads = nullptr;
     Backend* backend = nullptr;
     std::vector<ScriptCommand> commands;
     size_t next = 0;

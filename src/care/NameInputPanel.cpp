@@ -1,22 +1,13 @@
 #include "care/NameInputPanel.h"
 
-#include <algorithm>
-
 #include "care/Player.h"
 #include "engine/ui/UiInputField.h"
+#include "scene/InputFieldKeyboard.h"
 #include "scene/PanelButtons.h"
-
-namespace {
-bool inside(const SceneObject& o, const SceneObject& root) {
-    for (const SceneObject* p = &o; p; p = p->transform.parent())
-        if (p == &root) return true;
-    return false;
-}
-}  // namespace
 
 void NameInputPanel::awake() {
     // The panel is a copy of a template: its field is the copy's own, not the template's.
-    if (!inputField || !inside(inputField->object(), object())) inputField = object().getComponentInChildren<UiInputField>();
+    inputField = PanelButtons::ownField(object(), inputField);
     Ref<NameInputPanel> self = makeRef(this);
     if (inputField) inputField->onTextChanged = [self] {
         if (self) self->OnTextChange();
@@ -31,22 +22,10 @@ void NameInputPanel::start() {
 }
 
 void NameInputPanel::OnTextChange() {
-    if (!inputField) return;
-    const std::string& text = inputField->text;
-    if (text.find_first_of("\r\n") == std::string::npos) return;
-    std::string cleaned = text;
-    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '\r'), cleaned.end());
-    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '\n'), cleaned.end());
-    inputField->setText(cleaned);
-    startTask(_releaseInputField());
+    if (inputField && InputFieldKeyboard::stripLineBreaks(*inputField)) startTask(_releaseInputField());
 }
 
-Task NameInputPanel::_releaseInputField() {
-    co_await nextFrame();
-    if (inputField) inputField->object().setActive(false);
-    co_await nextFrame();
-    if (inputField) inputField->object().setActive(true);
-}
+Task NameInputPanel::_releaseInputField() { return InputFieldKeyboard::release(inputField); }
 
 void NameInputPanel::OnButtonClick(const std::string& buttonName) {
     if (buttonName == "ok") {

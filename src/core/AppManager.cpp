@@ -8,8 +8,11 @@
 #include "core/TextFormat.h"
 #include "core/LocalNotification.h"
 #include "engine/Debug.h"
+#include "engine/Engine.h"
 #include "menu/BgmManager.h"
 #include "menu/ScreenShot.h"
+#include "online/ServerNotice.h"
+#include "online/AdManager.h"
 #include "platform/Platform.h"
 #include "platform/SettingsBatch.h"
 
@@ -21,6 +24,7 @@ void AppManager::awake() {
     waterManager = find<WaterManager>();
     foodManager = find<FoodManager>();
     playerClass = find<Player>();
+    adManager = find<AdManager>();
 }
 
 void AppManager::start() {
@@ -96,6 +100,7 @@ void AppManager::startCheck() {
     if (alive) {
         if (state == STATE::START) {
             if (growManager) growManager->updatePlayerSizeAndDispDialog();
+            if (ServerNotice* notice = ServerNotice::Instance()) notice->CheckServerNotice(noticeChecked);
         } else if (growManager) {
             growManager->updatePlayerSizeOnly();
         }
@@ -106,6 +111,13 @@ void AppManager::startCheck() {
     if (waterManager) waterManager->updateWaterColor();
     if (foodManager) foodManager->updateFoodText();
     state = STATE::DIE;
+}
+
+void AppManager::noticeChecked(bool shown) {
+    // With no notice shown, the dialog ad gets its chance instead.
+    if (shown) return;
+    if (Engine* e = Engine::current())
+        if (AdManager* ads = e->find<AdManager>()) ads->ShowDilaogAd(100);
 }
 
 void AppManager::resetPet() {
@@ -162,6 +174,7 @@ void AppManager::SetWatchMode(bool flag) {
     if (texts) texts->setActive(!flag);
     if (buttons) buttons->setActive(!flag);
     if (watchEndButton) watchEndButton->setActive(flag);
+    if (!flag && adManager) adManager->ShowInst(1, 0.0f);
 }
 
 void AppManager::QuitApp() {
@@ -205,8 +218,8 @@ void AppManager::_showWaterChangeEndDialog() {
     std::string message = isLangJa ? "一週間に一度は掃除してあげましょう" : "Clean once a week.";
     Ref<AppManager> self = makeRef(this);
     platform().dialogs->showMessage(title, message, [self](bool) {
-        // The interstitial that follows when no review is asked for comes with the ad units.
-        if (self) self->_showReviewDialog();
+        // After a water change the player sees either the review request or an interstitial.
+        if (self && !self->_showReviewDialog() && self->adManager) self->adManager->ShowInst(1, 0.0f);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/STATE.h"
 #include "engine/Component.h"
 
+class AdManager;
 class FoodManager;
 class GrowManager;
 class Player;
@@ -24,6 +25,7 @@ public:
     WaterManager* waterManager = nullptr;
     FoodManager* foodManager = nullptr;
     Player* playerClass = nullptr;
+    AdManager* adManager = nullptr;
     std::string firstBootFlagSaveKey = "firstBootFlag";
 
     void awake() override;
@@ -43,6 +45,8 @@ public:
 
 private:
     void displayRefresh();
+    // The answer of the notice check of a cold start.
+    static void noticeChecked(bool shown);
     void startCheck();
     void resetPet();
     void setNormalLabels();

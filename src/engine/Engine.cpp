@@ -34,7 +34,22 @@ Engine::~Engine() {
         if (!o->transform.parent() && !o->isDestroyed()) pendingDestroys.push_back(o.get());
     flushDestroys();
     guiPass.releaseTextures();
+    for (Overlay* o : overlays) {
+        o->releaseTextures();
+        o->addedTo = nullptr;
+    }
     currentEngine = previous;
+}
+
+void Engine::addOverlay(Overlay* overlay) {
+    if (overlay->addedTo) overlay->addedTo->removeOverlay(overlay);
+    overlay->addedTo = this;
+    overlays.push_back(overlay);
+}
+
+void Engine::removeOverlay(Overlay* overlay) {
+    overlays.erase(std::remove(overlays.begin(), overlays.end(), overlay), overlays.end());
+    overlay->addedTo = nullptr;
 }
 
 Engine* Engine::current() { return currentEngine; }
@@ -416,6 +431,12 @@ void Engine::deliverPointer(const PointerEvent& event) {
         inputState.releasedThisFrame = true;
         uiClick(event.position);
     }
+}
+
+std::optional<std::string> Engine::overlayCoverAt(Vec2 point) const {
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if (auto cover = (*it)->coverAt(point, screenWidth(), screenHeight())) return cover;
+    return std::nullopt;
 }
 
 void Engine::deliverEscape() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -94,7 +95,10 @@ public:
     Input& input() { return inputState; }
     Gui& gui() { return guiPass; }
     // Overlays are drawn in the order they were added; the one added last is on top and gets input first.
-    void addOverlay(Overlay* overlay) { overlays.push_back(overlay); }
+    void addOverlay(Overlay* overlay);
+    void removeOverlay(Overlay* overlay);
+    // What overlay covers a screen point, if any (the topmost's words).
+    std::optional<std::string> overlayCoverAt(Vec2 point) const;
 
     // Sorting layers in drawing order; unknown names draw with the first.
     void setSortingLayers(std::vector<std::string> names) { sortingLayers = std::move(names); }

@@ -8,6 +8,8 @@
 #include "engine/ui/UiText.h"
 #include "menu/BgmManager.h"
 #include "menu/ConfigManager.h"
+#include "online/DataTransferManager.h"
+#include "online/AdManager.h"
 #include "platform/Platform.h"
 #include "scene/InstantTimer.h"
 
@@ -26,7 +28,7 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         openMenuPanel();
     } else if (buttonName == "menu_close") {
         CloseMenuPanel();
-        // The interstitial that follows comes with the ad units.
+        if (auto* ads = find<AdManager>()) ads->ShowInst(1, 0.0f);
     } else if (buttonName == "food") {
         if (auto* fm = find<FoodManager>()) fm->PostFood();
     } else if (buttonName == "water") {
@@ -64,8 +66,15 @@ void ButtonManager::OnButtonInput(const std::string& buttonName) {
         openUrl(Define::POLICY_URL);
     } else if (buttonName == "other_apps") {
         openUrl(Define::OTHER_APPS_URL);
+    } else if (buttonName == "data_transfer_add") {
+        // The menu stays open behind the question.
+        if (auto* transfer = find<DataTransferManager>()) transfer->AddData();
+    } else if (buttonName == "data_transfer_get") {
+        CloseMenuPanel();
+        if (auto* transfer = find<DataTransferManager>()) transfer->StartGetData();
+    } else if (buttonName == "test_suite") {
+        openTestSuite();
     }
-    // "data_transfer_add", "data_transfer_get" and "test_suite" come with the online services;
     // "option" and every other name do nothing.
 }
 
@@ -114,6 +123,13 @@ void ButtonManager::askQuitQuestion() {
     askChoice(isLangJa ? "アプリケーションを終了しますか？" : "Quit Application?", [](ButtonManager& bm) {
         if (bm.appManager) bm.appManager->QuitApp();
     });
+}
+
+void ButtonManager::openTestSuite() {
+    AdClient* ads = platform().ads;
+    if (!ads) return;
+    const AdManager* manager = find<AdManager>();
+    ads->OpenTestSuite(manager ? manager->settingsInForce() : std::vector<std::pair<std::string, std::string>>{});
 }
 
 void ButtonManager::openUrl(const std::string& url) {

@@ -36,4 +36,6 @@ private:
     void askQuitQuestion();
     void askChoice(const std::string& message, void (*onPositive)(ButtonManager&));
     void openUrl(const std::string& url);
+    // The ad client's test screen, with the ad configuration in force.
+    void openTestSuite();
 };

@@ -11,6 +11,13 @@ struct HttpResponse {
     std::string error;   // empty when a whole reply arrived
     std::string body;
     bool ok() const { return status && *status >= 200 && *status < 300 && error.empty(); }
+    // Why the request did not succeed, for the log: the transport's reason or the HTTP status.
+    std::string errorText() const {
+        if (!error.empty()) return error;
+        if (!status) return "no reply";
+        if (!ok()) return "HTTP " + std::to_string(*status);
+        return "";
+    }
 };
 
 // Plain GETs of the notice server's kind: no headers of the game's own, http and https only,

@@ -2,7 +2,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/AdClient.h"
 #include "platform/DeviceClock.h"
+#include "platform/DialogAdClient.h"
 #include "platform/DialogService.h"
 #include "platform/HttpClient.h"
 #include "platform/NotificationService.h"
@@ -23,6 +25,8 @@ struct Platform {
     ShareSheet* shareSheet = nullptr;
     NotificationService* notifications = nullptr;
     HttpClient* http = nullptr;    // none: every request fails at once, as without a network
+    AdClient* ads = nullptr;       // none: no ad is ever shown
+    DialogAdClient* dialogAds = nullptr;
     SystemInfo system;
     std::string dataDir;           // the app's persistent data folder, ending without '/'
     std::string serverRoot;        // root address of the notice server, ending in '/'

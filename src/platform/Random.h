@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "engine/RandomSource.h"
 
@@ -19,6 +20,17 @@ public:
         if (maxExclusive <= minInclusive) return minInclusive;
         uint64_t span = uint64_t(int64_t(maxExclusive) - minInclusive);
         return int(int64_t(minInclusive) + int64_t(engine() % span));
+    }
+
+    // A random 128-bit identifier as 32 lower-case hexadecimal digits.
+    std::string identifierHex() {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string out;
+        for (int half = 0; half < 2; ++half) {
+            uint64_t bits = engine();
+            for (int i = 0; i < 16; ++i, bits >>= 4) out.push_back(kDigits[bits & 0xf]);
+        }
+        return out;
     }
 
 private:

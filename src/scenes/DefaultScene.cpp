@@ -24,6 +24,12 @@
 #include "menu/BgmManager.h"
 #include "menu/ButtonManager.h"
 #include "menu/ConfigManager.h"
+#include "online/DataTransferCodeInputPanel.h"
+#include "online/DataTransferManager.h"
+#include "online/AdManager.h"
+#include "online/AdmobBanner.h"
+#include "online/AdmobInterstitial.h"
+#include "scene/AutoDestroy.h"
 #include "scene/AspectCamera.h"
 #include "scene/CameraAreaFitter.h"
 #include "scene/CameraFade.h"
@@ -34,10 +40,19 @@
 #include "scene/TextLocalizer.h"
 #include "scenes/SceneKit.h"
 
+#ifndef HAMSTER_BANNER_AD_ID
+#define HAMSTER_BANNER_AD_ID "ca-app-pub-0000000000000000/0000000001"
+#define HAMSTER_INTERSTITIAL_AD_ID "ca-app-pub-0000000000000000/0000000002"
+#define HAMSTER_IOS_BANNER_AD_ID "ca-app-pub-0000000000000000/0000000003"
+#define HAMSTER_IOS_INTERSTITIAL_AD_ID "ca-app-pub-0000000000000000/0000000004"
+#endif
+
 namespace {
 constexpr Color kInk{0.36f, 0.22f, 0.12f, 1};
 constexpr Color kCream{1.0f, 0.97f, 0.9f, 1};
 constexpr Color kShadow{0.2f, 0.12f, 0.05f, 0.45f};
+// The centre of the screen buttons above the bottom edge, clear of the banner ad's 75 units.
+constexpr float kButtonRowY = 136;
 
 // The pet's picture is 200x160 with its mouth at (28, 100); in world units it is 1.5 x 1.2.
 constexpr Vec2 kPetSize{1.5f, 1.2f};
@@ -193,6 +208,10 @@ constexpr MenuEntry kMenuEntries[] = {
     {"review", "レビューする", "Review"},
     {"policy", "プライバシー\nポリシー", "Privacy Policy", 24, 28},
     {"other_apps", "ほかのアプリ", "Other Apps"},
+    {"data_transfer_add", "機種変更コード\nを発行", "Get a transfer code", 24, 24},
+    {"data_transfer_get", "機種変更コード\nを入力", "Enter a transfer code", 24, 24},
+    // Shown in development builds only.
+    {"test_suite", "広告テスト", "Ad Test Suite", 26, 26},
 };
 
 // The menu: a dimmed screen with a centred block of a title, the command grid and a close button.
@@ -228,6 +247,7 @@ void buildMenuPanel(Engine& e, Hud& hud, ButtonManager* bm) {
         UiText* text = label(e, b, entry.ja, entry.en, entry.fontSize, entry.englishFontSize);
         if (std::string(entry.command) == "sound") bm->soundConfigButtonText = text;
         if (std::string(entry.command) == "bgm") bm->bgmConfigButtonText = text;
+        if (std::string(entry.command) == "test_suite") bm->testSuiteButton = b;
         grid->cells.push_back(b->getComponent<RectTransform>());
     }
     SceneObject* close = menuCommand(e, area, "menu_close", "sprites/menu_button_close.svg", bm);
@@ -245,9 +265,10 @@ void buildScreenButtons(Engine& e, Hud& hud, ButtonManager* bm, SceneObject* par
                                                        {"watch", "sprites/btn_watch.svg"},
                                                        {"menu", "sprites/btn_menu.svg"}};
     constexpr float kStep = 104, kSize = 96;
+    // The row stands above the banner at the bottom edge, which takes 75 units.
     float x = -kStep * float(std::size(row) - 1) * 0.5f;
     for (const auto& [command, sprite] : row) {
-        roundButton(e, parent, command, {0.5f, 0}, {x, 76}, sprite, bm, {kSize, kSize});
+        roundButton(e, parent, command, {0.5f, 0}, {x, kButtonRowY}, sprite, bm, {kSize, kSize});
         x += kStep;
     }
     // The cage-upgrade button: shown by the growth update only while the pet is big enough.
@@ -330,6 +351,23 @@ SceneObject* buildNameInputPanelTemplate(Engine& e) {
     return root;
 }
 
+// The panel the transfer code from the old device is typed into.
+SceneObject* buildCodeInputPanelTemplate(Engine& e) {
+    SceneObject* box = nullptr;
+    SceneObject* root = panelRoot(e, "DataTransferCodeInputPanel", {460, 360}, box);
+    auto* panel = root->addComponent<DataTransferCodeInputPanel>();
+    localizedText(e, "Title", box, {0.5f, 1}, {0, -64}, {420, 60}, "機種変更コードを入力", "Enter your transfer code", 32);
+    SceneObject* fieldObj = SceneKit::uiBox(e, "InputField", box, {0.5f, 0.5f}, {0, 10}, {380, 64});
+    auto* field = fieldObj->addComponent<UiInputField>();
+    field->fontSize = 30;
+    // The server's codes are ten characters, grouped; room for spaces or hyphens a player types.
+    field->characterLimit = 32;
+    panel->inputField = field;
+    panelButton(e, box, "cancel", {-100, -110}, {170, 64}, "キャンセル", "Cancel", Color(0.93f, 0.88f, 0.8f, 1));
+    panelButton(e, box, "ok", {100, -110}, {170, 64}, "OK", "OK", Color(1.0f, 0.84f, 0.55f, 1));
+    return root;
+}
+
 void wirePetPanels(Engine& e, ButtonManager* bm) {
     bm->playerSelectPanelTemplate = buildPlayerSelectPanelTemplate(e);
     bm->nameInputPanelTemplate = buildNameInputPanelTemplate(e);
@@ -381,12 +419,44 @@ Hud buildHud(Engine& e, ButtonManager* bm, Player* player, SceneObject* pet) {
     buttonsCage->addComponent<CameraAreaFitter>();
     buildScreenButtons(e, hud, bm, buttonsCage);
 
-    hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, 80}, "sprites/btn_watch_end.svg", bm);
+    hud.watchEnd = roundButton(e, cage, "watch_end", {1, 0}, {-80, kButtonRowY}, "sprites/btn_watch_end.svg", bm);
     hud.watchEnd->setActive(false);
 
     buildMenuPanel(e, hud, bm);
     return hud;
 }
+// The ad units' templates and the cover shown while an interstitial is on its way.
+void addAds(Engine& e, SceneObject* managers) {
+    auto* ads = managers->addComponent<AdManager>();
+    SceneObject* banner = e.createObject("AdmobBanner");
+    auto* b = banner->addComponent<AdmobBanner>();
+    b->anAdId = HAMSTER_BANNER_AD_ID;
+    b->iOSAdId = HAMSTER_IOS_BANNER_AD_ID;
+    banner->setActive(false);
+    SceneObject* inst = e.createObject("AdmobInterstitial");
+    auto* i = inst->addComponent<AdmobInterstitial>();
+    i->anAdId = HAMSTER_INTERSTITIAL_AD_ID;
+    i->iOSAdId = HAMSTER_IOS_INTERSTITIAL_AD_ID;
+    inst->setActive(false);
+
+    SceneObject* cover = e.createObject("AdLoadCanvas");
+    auto* canvas = cover->addComponent<Canvas>();
+    canvas->sortingOrder = 100;
+    cover->addComponent<RectTransform>()->stretch();
+    auto* dim = cover->addComponent<UiImage>();
+    dim->color = Color(0, 0, 0, 0.5f);
+    dim->raycastTarget = true;
+    SceneObject* text = SceneKit::uiBox(e, "Loading", cover, {0.5f, 0.5f}, {0, 0}, {400, 60});
+    SceneKit::text(text, "Loading...", 30, kCream, UiText::Align::Center, true);
+    // Nothing else removes the cover: it goes by itself once the interstitial has had time to come.
+    cover->addComponent<AutoDestroy>()->destroyWait = 0.5f;
+    cover->setActive(false);
+
+    ads->admobBannerTemplate = banner;
+    ads->admobInstTemplate = inst;
+    ads->adLoadCanvasTemplate = cover;
+}
+
 // The sound switch and the music rotation, with the three tunes made at build time.
 void addSoundSettings(SceneObject* managers) {
     managers->addComponent<ConfigManager>();
@@ -416,6 +486,8 @@ void DefaultScene::build(Engine& e) {
     auto* water = managers->addComponent<WaterManager>();
     auto* buttons = managers->addComponent<ButtonManager>();
     addSoundSettings(managers);
+    auto* transfer = managers->addComponent<DataTransferManager>();
+    addAds(e, managers);
     (void)time;
 
     SceneObject* fade = e.createObject("CameraFade");
@@ -441,4 +513,5 @@ void DefaultScene::build(Engine& e) {
     buttons->menuPanel = hud.menuPanel;
     buttons->menuPanelTweenList = hud.menuTweens;
     wirePetPanels(e, buttons);
+    transfer->codeInputPanelTemplate = buildCodeInputPanelTemplate(e);
 }

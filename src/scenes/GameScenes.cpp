@@ -5,6 +5,7 @@
 #include "care/PlayerSelectPanel.h"
 #include "care/Player.h"
 #include "care/WaterManager.h"
+#include "online/DataTransferCodeInputPanel.h"
 #include "core/AppManager.h"
 #include "core/Define.h"
 #include "core/GrowManager.h"
@@ -16,8 +17,9 @@
 #include "menu/ButtonManager.h"
 #include "platform/Platform.h"
 #include "scene/CameraFade.h"
-#include "scenes/BootLoader.h"
+#include "scenes/BootScene.h"
 #include "scenes/DefaultScene.h"
+#include "scenes/PushScene.h"
 
 using nlohmann::ordered_json;
 
@@ -25,7 +27,8 @@ void GameScenes::registerAll(Engine& engine) {
     const Platform& p = engine.platform();
     Define::init(p.system.isJapanese());
     if (!p.serverRoot.empty()) Define::setServerRoot(p.serverRoot);
-    engine.scenes().registerScene(kBoot, [](Engine& e) { e.createObject("Boot")->addComponent<BootLoader>(); });
+    engine.scenes().registerScene(BootScene::kName, BootScene::build);
+    engine.scenes().registerScene(PushScene::kName, PushScene::build);
     engine.scenes().registerScene(DefaultScene::kName, DefaultScene::build);
 }
 
@@ -63,6 +66,7 @@ bool shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
 void putPetPanels(Engine& e, ordered_json& sh) {
     if (auto* g = e.find<GrowManager>()) sh["pool"] = shown(g->poolChangeButton);
     sh["name_panel"] = !e.findAll<NameInputPanel>().empty();
+    sh["code_panel"] = !e.findAll<DataTransferCodeInputPanel>().empty();
     sh["kind_panel"] = !e.findAll<PlayerSelectPanel>().empty();
 }
 }  // namespace
@@ -101,6 +105,7 @@ nlohmann::ordered_json GameScenes::snapshot(Engine& e) {
         sh["watch_end"] = shown(app->watchEndButton);
         if (auto* bm = e.find<ButtonManager>()) sh["menu"] = shown(bm->menuPanel);
         putPetPanels(e, sh);
+        if (const AdClient* ads = e.platform().ads) sh["test_suite"] = ads->IsTestSuiteOpen();
         s["shown"] = sh;
     }
     if (auto* audio = e.find<AudioManager>()) {

@@ -49,8 +49,8 @@ capture="$work/data/screenShotNormal.png"
 read -r w h colours < <(identify -format '%w %h %k\n' "$capture")
 [ "$w" = 540 ] && [ "$h" = 960 ] && [ "$colours" -gt 2000 ] || { echo "capture is ${w}x${h} with $colours colours"; exit 1; }
 # The capture has no buttons: its bottom row is the cage floor, the screen after the panel closes has them.
-convert "$capture" -crop 480x100+30+830 +repage "$work/cap-row.png"
-convert "$work/after.png" -crop 480x100+30+830 +repage "$work/after-row.png"
+convert "$capture" -crop 480x96+30+776 +repage "$work/cap-row.png"
+convert "$work/after.png" -crop 480x96+30+776 +repage "$work/after-row.png"
 d=$(compare -metric AE -fuzz 10% "$work/cap-row.png" "$work/after-row.png" null: 2>&1 || true)
 [ "${d%%.*}" -gt 10000 ] || { echo "the buttons look the same in the capture ($d pixels differ)"; exit 1; }
 

@@ -111,7 +111,7 @@ cd /
 # and no asset missing (a missing one is an error in the log).
 headless_game() {   # BINARY NAME
   private_home "$2"
-  printf 'frames 3\nanswer positive\nanswer positive\nbutton food\nwait 8\nprint\nquit\n' |
+  printf 'frames 12\nanswer positive\nanswer positive\nbutton food\nwait 8\nprint\nquit\n' |
     "$1" --headless --data-dir "$work/$2/pet" --lang en --now 2024-01-01T00:00:00Z --tz Asia/Tokyo > "$work/$2.jsonl" ||
     { cat "$work/$2.jsonl"; fail "$2: the game failed headless"; }
   python3 - "$work/$2.jsonl" <<'PY' || { cat "$work/$2.jsonl"; fail "$2: the headless run is wrong"; }

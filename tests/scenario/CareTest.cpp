@@ -2,7 +2,7 @@
 
 TEST_F(ScenarioTest, AFirstLaunchGreetsTheNewPetInTwoSteps) {
     launch("en");
-    run("frames 3");
+    run(kFirstLaunchFrames);
     auto first = events("dialog");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]["title"], "Grow your Hamster!");
@@ -34,7 +34,7 @@ TEST_F(ScenarioTest, HungerFallsOnePointPer3456Seconds) {
 
 TEST_F(ScenarioTest, TheGreetingDialogStopsPressesAndTapsUntilAnswered) {
     launch("en");
-    run("frames 3");
+    run(kFirstLaunchFrames);
     ASSERT_EQ(snap()["dialogs_open"].size(), 1u);
     for (const char* press : {"button food", "button menu", "tap 0 0"}) {
         EXPECT_FALSE(driver->exec(press)) << press;

@@ -36,7 +36,7 @@ private:
 TEST_F(DrawOrderTest, FallingPelletsPassBehindTheHud) {
     launch("en");
     // The pellets appear at the top of the cage, where the day text is, and fall from there.
-    run("frames 3\nanswer positive\nanswer positive\nwait 1\nbutton food\nbutton food\nbutton food\nframes 2");
+    run(std::string(kFirstLaunchFrames) + "\nanswer positive\nanswer positive\nwait 1\nbutton food\nbutton food\nbutton food\nframes 2");
     std::vector<size_t> pellets = picturesNamed("sprites/food.svg");
     std::vector<size_t> day = texts("Day 1");
     ASSERT_GE(pellets.size(), 4u);   // three falling, and the icon of the food chip

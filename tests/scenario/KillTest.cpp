@@ -74,7 +74,7 @@ private:
 fs::path writeScript(const fs::path& dir) {
     fs::path p = dir / "script.txt";
     std::ofstream s(p);
-    s << "frames 3\nanswer positive\nanswer positive\nprint\n";
+    s << "frames 12" << "\nanswer positive\nanswer positive\nprint\n";
     // Every pass writes keys: pellets eaten, hunger and dates stamped, the size updated. Now and
     // then the pet starves while the game is away and the death dialog's answer resets it.
     for (int i = 0; i < 2000; ++i) {

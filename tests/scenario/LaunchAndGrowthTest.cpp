@@ -12,7 +12,7 @@ bool hasDialogTitled(const std::vector<nlohmann::json>& dialogs, const std::stri
 
 TEST_F(ScenarioTest, FreshInstallStartsInTheMainSceneWithANewbornPet) {
     launch("en");
-    run("frames 3");
+    run(kFirstLaunchFrames);
     auto s = snap();
     EXPECT_EQ(s["scene"], "default");
     EXPECT_EQ(s["state"], "NORMAL");
@@ -25,7 +25,7 @@ TEST_F(ScenarioTest, FreshInstallStartsInTheMainSceneWithANewbornPet) {
 
 TEST_F(ScenarioTest, FreshInstallInJapaneseCountsDaysInJapanese) {
     launch("ja");
-    run("frames 3");
+    run(kFirstLaunchFrames);
     EXPECT_EQ(snap()["texts"]["day"], "1日目");
     EXPECT_EQ(events("dialog").front()["title"], "あなたのハムスターを育てましょう");
 }
@@ -43,7 +43,7 @@ class GrowthReportTest : public ScenarioTest, public ::testing::WithParamInterfa
 TEST_P(GrowthReportTest, ALaterLaunchReportsTheGrowthSinceTheLastRun) {
     const GrowthCase& c = GetParam();
     launch("en", c.now, c.tz);
-    run("frames 3");
+    run(kFirstLaunchFrames);
     answerAll();
     driver->clearEvents();
     run("clock +" + std::to_string(c.awaySeconds) + "\nrestart\nframes 3");
@@ -78,7 +78,7 @@ TEST_F(ScenarioTest, ADamagedStoreIsSetAsideAndTheGameStarts) {
     const std::string garbage(4096, 'x');
     std::ofstream(dir / "settings.sqlite3") << garbage;
     launch();
-    run("frames 3");
+    run(kFirstLaunchFrames);
     EXPECT_EQ(snap()["scene"], "default");
     bool found = false;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -50,7 +50,7 @@ TEST_P(SaveTroubleTest, ADamagedSaveIsToldAndWhatCouldBeReadIsKept) {
     writeFile(store, bytes);
 
     launch(GetParam().lang);
-    run("frames 3");
+    run(kFirstLaunchFrames);
     auto told = dialogsTitled(GetParam().damagedTitle);
     ASSERT_EQ(told.size(), 1u);
     const std::string message = told[0]["message"];

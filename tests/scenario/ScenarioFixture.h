@@ -45,8 +45,7 @@ protected:
 #ifdef HAMSTER_HAVE_SDL
         if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
 #endif
-        // The old game ends first: each driver puts back the log sink it found, so they must end
-        // in the reverse order of their start, or a freed driver's sink is left behind.
+        // The old driver goes first: each one puts back the log sink it found when it ends.
         driver.reset();
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
@@ -67,6 +66,17 @@ protected:
             if (e["event"] == kind) out.push_back(e);
         return out;
     }
+    // The requests of everything but the ads, which fetch their configuration and pictures on a
+    // schedule of their own.
+    std::vector<nlohmann::json> requestsBesidesAds() const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events("http")) {
+            const std::string url = e["url"];
+            if (url.find("/adType_index") == std::string::npos && url.find("/houseAd_") == std::string::npos)
+                out.push_back(e);
+        }
+        return out;
+    }
     std::vector<std::string> sounds(const std::string& kind = "se") const {
         std::vector<std::string> out;
         for (const auto& e : events("sound"))
@@ -81,12 +91,14 @@ protected:
     void answerAll() {
         while (!driver->dialogs().open().empty()) ASSERT_TRUE(driver->exec("answer positive"));
     }
-    // A first launch, greeted and settled.
+    // A first launch, greeted and settled. It passes the "push" scene for 0.1 s on its way.
     void settledFirstLaunch(const std::string& lang = "en") {
         launch(lang);
-        run("frames 3");
+        run(kFirstLaunchFrames);
         answerAll();
     }
+    // Frames of a first launch that bring it into the main scene and through its first frames.
+    static constexpr const char* kFirstLaunchFrames = "frames 12";
 
     std::filesystem::path dir;
     std::string server;   // set before launch: the notice server's root; empty: offline

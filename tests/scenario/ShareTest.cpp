@@ -208,7 +208,7 @@ TEST_F(ScenarioTest, TheSharedPictureIsTheFrameWithoutTheButtons) {
     EXPECT_GT(same, 540 * 120 * 9 / 10) << "the pet may have moved; the buttons have not";
     // The status texts in the top corners are in both; the row of buttons at the bottom only in one.
     EXPECT_LT(shown.differingShare(shared, 0, 0, 540, 120), 0.01);
-    EXPECT_GT(shown.differingShare(shared, 30, 830, 480, 100), 0.3);
+    EXPECT_GT(shown.differingShare(shared, 30, 776, 480, 96), 0.3);
     // A drawn frame, not a blank one: a cage has thousands of colours.
     std::set<uint32_t> colours;
     for (int y = 0; y < 960; y += 2)

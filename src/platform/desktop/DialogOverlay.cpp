@@ -43,6 +43,7 @@ void DialogOverlay::release() {
         for (const Button& b : buttons)
             if (b.label.texture) textureOwner->releaseTexture(b.label.texture);
     }
+    textureOwner = nullptr;
     titleLines.clear();
     lines.clear();
     buttons.clear();

@@ -17,6 +17,7 @@ public:
     bool handlePointer(const PointerEvent& event, int screenWidth, int screenHeight) override;
     bool handleEscape() override;
     void draw(Backend& backend) override;
+    void releaseTextures() override { release(); }
     // Where the drawn dialog's buttons are (negative first on a choice), for a click to aim at.
     std::vector<Rect> buttonRects() const;
 

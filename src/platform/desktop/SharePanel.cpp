@@ -11,6 +11,7 @@
 #include "engine/ui/LineBreaker.h"
 #include "platform/DeviceClock.h"
 #include "platform/desktop/OverlayDrawing.h"
+#include "platform/desktop/PngSize.h"
 
 namespace {
 using OverlayDrawing::drawLabel;
@@ -28,20 +29,6 @@ constexpr Color kButton{0.93f, 0.95f, 0.97f, 1};
 constexpr Color kPressed{0.84f, 0.88f, 0.93f, 1};
 constexpr Color kDisabled{0.68f, 0.68f, 0.68f, 1};
 constexpr size_t kMaxTextLines = 8;
-
-// The pixel size a PNG file declares, read from its header; none for anything else.
-std::optional<std::pair<int, int>> pngSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!std::equal(signature, signature + 8, head) || std::string(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
-        return std::nullopt;
-    auto be = [&](int at) { return int(head[at]) << 24 | int(head[at + 1]) << 16 | int(head[at + 2]) << 8 | int(head[at + 3]); };
-    int w = be(16), h = be(20);
-    if (w <= 0 || h <= 0) return std::nullopt;
-    return std::make_pair(w, h);
-}
 
 // A word wider than the box (a store address) is broken between characters rather than run out of it.
 template <class Measure>
@@ -195,6 +182,7 @@ void SharePanel::release() {
     // A picture file is cached by its path, so it must go for the next capture to be read afresh.
     if (picture && textureOwner) textureOwner->releaseTexture(picture);
     picture = 0;
+    textureOwner = nullptr;
     lines.clear();
     buttons.clear();
     built = false;
@@ -237,7 +225,7 @@ void SharePanel::build(Backend& backend, int screenWidth, int screenHeight) {
 
     // The picture keeps its shape and gives way first when the screen is short; without one the
     // panel says so in its place.
-    const auto [fileWidth, fileHeight] = imagePath.empty() ? std::make_pair(0, 0) : pngSize(imagePath).value_or(std::make_pair(0, 0));
+    const auto [fileWidth, fileHeight] = imagePath.empty() ? std::make_pair(0, 0) : PngSize::ofFile(imagePath).value_or(std::make_pair(0, 0));
     if (fileWidth > 0) picture = backend.loadTexture(imagePath, fileWidth, fileHeight);
     const float pictureRoom = wide ? inner - column - gap : inner;
     const float heightRoom = wide ? std::max(columnHeight, float(screenHeight) * 0.96f - top - pad)

@@ -36,6 +36,7 @@ public:
     bool handlePointer(const PointerEvent& event, int screenWidth, int screenHeight) override;
     bool handleEscape() override;
     void draw(Backend& backend) override;
+    void releaseTextures() override { release(); }
 
     bool isOpen() const { return open; }
     // Where a drawn panel's button is, for a click to aim at; none before it is drawn.

@@ -1,11 +1,13 @@
 #include "platform/headless/Driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <istream>
 #include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -14,12 +16,16 @@
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/HouseAdClient.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/CaptureBackend.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OfflineHttpClient.h"
+#include "platform/headless/RecordingHttpClient.h"
 #include "platform/headless/PlayerPointer.h"
 #include "platform/headless/RecordingShareSheet.h"
 #include "platform/headless/RecordingNotificationService.h"
@@ -44,10 +50,7 @@ std::string withoutTrailingSlash(std::string dir) {
 
 Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string&)> output)
     : options(std::move(driverOptions)), out(std::move(output)) {
-    previousSink = Debug::setSink([this](Debug::Level level, const std::string& text) {
-        emitLog(level == Debug::Level::Error, text);
-    });
-    sinkInstalled = true;
+    takeLog();
 
     std::optional<int64_t> start = options.now ? FakeClock::parseIso8601(*options.now) : realNowMicros();
     // The clock exists even when the time is bad, so that the error event has a clock to show.
@@ -74,13 +77,41 @@ Driver::Driver(DriverOptions driverOptions, std::function<void(const std::string
 
 Driver::~Driver() {
     teardown();
-    if (sinkInstalled) Debug::setSink(std::move(previousSink));
+    giveBackLog();
+}
+
+namespace {
+// Drivers may overlap (a test makes the next before it ends the last) and end in any order: the
+// log goes to the newest live one, and back to whatever had it before once none is left.
+std::vector<Driver*>& liveDrivers() {
+    static std::vector<Driver*> drivers;
+    return drivers;
+}
+Debug::Sink& sinkBeforeDrivers() {
+    static Debug::Sink sink;
+    return sink;
+}
+}  // namespace
+
+void Driver::takeLog() {
+    if (liveDrivers().empty())
+        sinkBeforeDrivers() = Debug::setSink([](Debug::Level level, const std::string& text) {
+            if (!liveDrivers().empty()) liveDrivers().back()->emitLog(level == Debug::Level::Error, text);
+        });
+    liveDrivers().push_back(this);
+}
+
+void Driver::giveBackLog() {
+    auto& drivers = liveDrivers();
+    drivers.erase(std::remove(drivers.begin(), drivers.end(), this), drivers.end());
+    if (drivers.empty()) Debug::setSink(std::move(sinkBeforeDrivers()));
 }
 
 Engine& Driver::engine() { return *world; }
 Platform& Driver::platform() { return *platformBundle; }
 DialogQueue& Driver::dialogs() { return *dialogQueue; }
 HeadlessBackend& Driver::backend() { return *headless; }
+HouseAdClient& Driver::ads() { return *houseAds; }
 FakeClock& Driver::clock() { return *fakeClock; }
 
 bool Driver::launch() {
@@ -128,6 +159,21 @@ bool Driver::launch() {
     notifications = std::make_unique<RecordingNotificationService>(
         *fakeClock, [this](const std::string& name, Json members) { emit(name, members); });
     platformBundle->notifications = notifications.get();
+    setUpHttp();
+
+    HouseAdClient::Services adServices;
+    adServices.loading.http = [this] { return platformBundle ? platformBundle->http : nullptr; };
+    adServices.loading.serverRoot = [this] { return platformBundle ? platformBundle->serverRoot : std::string(); };
+    adServices.loading.folder = platformBundle->dataDir + "/house-ads";
+    adServices.urls = urlOpener.get();
+    houseAds = std::make_unique<HouseAdClient>(adServices);
+    houseAds->observer = [this](const std::string& what, const std::string& unit) {
+        Json members{{"what", what}};
+        if (!unit.empty()) members["unit"] = unit;
+        emit("ad", members);
+    };
+    platformBundle->ads = houseAds.get();
+    platformBundle->dialogAds = houseAds.get();
 
     headless = std::make_unique<HeadlessBackend>();
     headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
@@ -136,6 +182,8 @@ bool Driver::launch() {
 
     world = std::make_unique<Engine>(*capturing, *platformBundle);
     dialogOverlay = std::make_unique<DialogOverlay>(*dialogQueue);
+    // A dialog comes above an ad, as a phone's native dialog does.
+    world->addOverlay(houseAds.get());
     world->addOverlay(dialogOverlay.get());
     world->targetFrameRate = options.fps;
     world->random = random.get();
@@ -150,11 +198,44 @@ bool Driver::launch() {
     return true;
 }
 
+void Driver::setUpHttp() {
+    if (options.server.empty()) {
+        httpTransport = std::make_unique<OfflineHttpClient>();
+        curl = nullptr;
+    } else {
+        CurlHttpClient::Limits limits;
+        if (options.httpTimeoutMs > 0) {
+            limits.totalTimeoutMs = options.httpTimeoutMs;
+            limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, options.httpTimeoutMs);
+        }
+        auto client = std::make_unique<CurlHttpClient>(limits);
+        curl = client.get();
+        httpTransport = std::move(client);
+    }
+    http = std::make_unique<RecordingHttpClient>(*httpTransport, [this](const HttpResponse& r) {
+        emit("http", Json{{"url", r.url},
+                          {"status", r.status ? Json(*r.status) : Json(nullptr)},
+                          {"error", r.error.empty() ? Json(nullptr) : Json(r.error)},
+                          {"body_bytes", r.body.size()}});
+    });
+    platformBundle->http = http.get();
+}
+
+void Driver::settleHttp() {
+    if (curl) curl->settle(std::chrono::milliseconds(std::max(0L, options.httpSettleMs)));
+    else if (http) http->poll();
+}
+
 void Driver::teardown() {
     launched = false;
     quiet = true;
+    // What is in flight dies with the process: no callback reaches the next launch.
+    http.reset();
+    httpTransport.reset();
+    curl = nullptr;
     world.reset();
     dialogOverlay.reset();   // its textures belong to the backend
+    houseAds.reset();        // so do the ads'
     capturing.reset();
     headless.reset();
     shareSheet.reset();
@@ -230,6 +311,7 @@ bool Driver::runFrames(uint64_t count) {
     for (uint64_t i = 0; i < count && !quitFlag; ++i) {
         ++frameCount;
         fakeClock->setNowUtcMicros(clockBaseMicros + elapsedMicros(frameCount));
+        settleHttp();
         world->frame(step);
         if (quitFlag) finishQuit();
     }
@@ -307,7 +389,7 @@ bool Driver::dispatch(const ScriptCommand& c) {
             return true;
         case Verb::Kind: return cmdKind(c.count);
         case Verb::Panel: return cmdPanel(c.word);
-        case Verb::Ad: return fail(std::string("not available: ") + ScriptCommand::verbName(c.verb));
+        case Verb::Ad: return cmdAdClose();
         case Verb::Screenshot: break;
     }
     return fail("unknown command: " + c.line);
@@ -336,6 +418,15 @@ bool Driver::cmdButton(const std::string& name) {
     std::string why;
     std::optional<Vec2> at = pointer.aimButton(name, why);
     if (!at) return fail(why);
+    pointer.click(*at);
+    return true;
+}
+
+bool Driver::cmdAdClose() {
+    PlayerPointer pointer(*world, *dialogQueue);
+    std::string why;
+    std::optional<Vec2> at = pointer.aimAdClose(houseAds.get(), why);
+    if (!at) return fail("ad close: " + why);
     pointer.click(*at);
     return true;
 }

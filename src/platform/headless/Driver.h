@@ -14,10 +14,14 @@
 class DialogOverlay;
 class Backend;
 class CaptureBackend;
+class CurlHttpClient;
+class HttpClient;
+class RecordingHttpClient;
 class DialogQueue;
 class Engine;
 class FakeClock;
 class HeadlessBackend;
+class HouseAdClient;
 class RecordingShareSheet;
 class RecordingNotificationService;
 class RecordingUrlOpener;
@@ -34,6 +38,11 @@ struct DriverOptions {
     uint64_t seed = 1;
     int fps = 60;
     std::string server;
+    // Bounds of every GET in real time (0: the client's own): tests of a silent server shorten them.
+    long httpTimeoutMs = 0;
+    // Before each frame, requests in flight get up to this much real time to complete, so that a
+    // loopback server's reply arrives by the frame after the request on the fake clock.
+    long httpSettleMs = 1000;
     bool devBuild = false;
     std::string assetDir;   // empty: the engine's default
     // What to play, handed in by whoever links the game (the app, the scenario tests), so that
@@ -75,6 +84,7 @@ public:
     Platform& platform();
     DialogQueue& dialogs();
     HeadlessBackend& backend();
+    HouseAdClient& ads();
     FakeClock& clock();
 
     // What `print` reports, without the event's own members.
@@ -91,6 +101,8 @@ public:
 
 private:
     bool launch();
+    void setUpHttp();
+    void settleHttp();
     nlohmann::ordered_json snapshotMembers();
     void teardown();
     bool runFrames(uint64_t count);
@@ -111,13 +123,14 @@ private:
     bool cmdKind(uint64_t n);
     bool cmdPanel(const std::string& which);
     bool cmdType(const std::string& text);
+    bool cmdAdClose();
     nlohmann::ordered_json storedSettings() const;
 
     DriverOptions options;
     std::function<void(const std::string&)> out;
     std::vector<nlohmann::json> recorded;
-    Debug::Sink previousSink;
-    bool sinkInstalled = false;
+    void takeLog();
+    void giveBackLog();
 
     std::unique_ptr<FakeClock> fakeClock;
     std::unique_ptr<SqliteSettings> store;
@@ -125,9 +138,14 @@ private:
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<RecordingNotificationService> notifications;
+    std::unique_ptr<HttpClient> httpTransport;
+    CurlHttpClient* curl = nullptr;   // the transport when a server was given
+    std::unique_ptr<RecordingHttpClient> http;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<RecordingShareSheet> shareSheet;
     std::unique_ptr<HeadlessBackend> headless;
+    // The desktop's house-ad client: against a server it loads and shows ads, offline nothing.
+    std::unique_ptr<HouseAdClient> houseAds;
     // The window's dialog overlay, so that an open dialog stops clicks here as it does there.
     std::unique_ptr<DialogOverlay> dialogOverlay;
     std::unique_ptr<CaptureBackend> capturing;

@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
 #include "platform/DialogQueue.h"
+#include "platform/desktop/HouseAdClient.h"
 
 PlayerPointer::PlayerPointer(Engine& e, const DialogQueue& d) : engine(e), dialogs(d) {}
 
@@ -13,6 +14,7 @@ std::optional<std::string> PlayerPointer::blocked(Vec2 p, const UiButton& target
         return std::string("off the screen");
     // While a dialog is open its overlay takes every pointer event.
     if (dialogs.oldest()) return std::string("covered by a dialog");
+    if (std::optional<std::string> cover = engine.overlayCoverAt(p)) return "covered by " + *cover;
     UiHit hit = engine.uiHitAt(p);
     if (hit.element == &target.object()) return std::nullopt;
     if (!target.interactable) return std::string("not interactable now");
@@ -72,6 +74,20 @@ std::optional<Vec2> PlayerPointer::aimTap(double x, double y, std::string& why) 
         return std::nullopt;
     }
     return screen;
+}
+
+std::optional<Vec2> PlayerPointer::aimAdClose(const HouseAdClient* ads, std::string& why) const {
+    // A dialog stands above the ads and takes the click first.
+    if (dialogs.oldest()) {
+        why = "the ad's close button is covered by a dialog";
+        return std::nullopt;
+    }
+    std::optional<Rect> button = ads ? ads->closeButton(engine.screenWidth(), engine.screenHeight()) : std::nullopt;
+    if (!button) {
+        why = "no interstitial or dialog ad is showing";
+        return std::nullopt;
+    }
+    return Vec2{button->x + button->width * 0.5f, button->y + button->height * 0.5f};
 }
 
 void PlayerPointer::click(Vec2 screen) {

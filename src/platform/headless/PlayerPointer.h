@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 
 class DialogQueue;
+class HouseAdClient;
 class Engine;
 class UiButton;
 
@@ -21,6 +22,8 @@ public:
     // The screen point of a world position of the main camera, when a click there reaches the
     // cage (the button named "tap").
     std::optional<Vec2> aimTap(double x, double y, std::string& why) const;
+    // The close button of the interstitial, dialog ad or ad test screen on top, when one shows.
+    std::optional<Vec2> aimAdClose(const HouseAdClient* ads, std::string& why) const;
     // A press and release at a screen point.
     void click(Vec2 screen);
 

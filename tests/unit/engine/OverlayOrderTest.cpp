@@ -18,6 +18,7 @@ struct Taker : Overlay {
         return takes;
     }
     void draw(Backend&) override {}
+    void releaseTextures() override { log->push_back(name + " released"); }
 };
 
 TEST(OverlayOrder, TheOverlayOnTopIsAskedFirst) {
@@ -33,5 +34,17 @@ TEST(OverlayOrder, TheOverlayOnTopIsAskedFirst) {
     above.takes = false;
     w.engine.deliverPointer({PointerEvent::Kind::Down, {1, 1}});
     EXPECT_EQ(log, (std::vector<std::string>{"above", "below"}));
+}
+
+// An overlay may outlive the engine (the app declares it first): its textures go while the
+// engine's frame recorder they were made on still exists.
+TEST(OverlayOrder, AnOverlayThatOutlivesTheEngineGivesBackItsTexturesAsTheEngineGoes) {
+    std::vector<std::string> log;
+    Taker panel(&log, "panel");
+    {
+        TestWorld w;
+        w.engine.addOverlay(&panel);
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"panel released"});
 }
 }  // namespace

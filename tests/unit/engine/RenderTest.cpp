@@ -46,6 +46,7 @@ public:
     bool handlePointer(const PointerEvent&, int, int) override { return false; }
     bool handleEscape() override { return false; }
     void draw(Backend& backend) override { backend.drawCircle(Vec2(5, 5), 5, Color::white()); }
+    void releaseTextures() override {}
 };
 
 TEST(Render, SpritesBySortingLayerAndOrderThenTheInterfaceThenTheGuiPassThenOverlays) {

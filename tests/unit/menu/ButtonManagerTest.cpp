@@ -26,13 +26,13 @@ TEST(ButtonManagerTest, AMenuReopenedWhileClosingIsHiddenByTheEarlierClose) {
     EXPECT_FALSE(menuPanel(scene)->activeSelf());
 }
 
-TEST(ButtonManagerTest, UnknownNamesAndTheDeviceTransferCommandsDoNothingYet) {
+TEST(ButtonManagerTest, UnknownNamesAndTheAdTestScreenDoNothingYet) {
     MainScene scene(540, 960, "en");
     auto* bm = scene.engine.find<ButtonManager>();
     bm->OnButtonInput("menu");
     scene.frames(30, kFrame);
     const size_t keys = scene.settings.entries().size();
-    for (const char* name : {"", "Menu", "menu ", "option", "data_transfer_add", "data_transfer_get", "test_suite"}) {
+    for (const char* name : {"", "Menu", "menu ", "option", "test_suite"}) {
         bm->OnButtonInput(name);
         scene.frames(30, kFrame);
         EXPECT_TRUE(menuPanel(scene)->activeSelf()) << name;

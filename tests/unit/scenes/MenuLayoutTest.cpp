@@ -46,7 +46,8 @@ TEST_P(MenuLayoutTest, EveryButtonIsOnScreenApartAndReachedByAClickAtItsCentre) 
     std::set<std::string> commands;
     for (UiButton* b : menu) commands.insert(b->command);
     EXPECT_EQ(commands, (std::set<std::string>{"option", "sound", "bgm", "name", "kind", "picture", "reset", "quit", "review",
-                                               "policy", "other_apps", "menu_close"}));
+                                               "policy", "other_apps", "data_transfer_add", "data_transfer_get",
+                                               "menu_close"}));
     scene.expectInsideAndApart(menu);
     fired = scene.clickEach(menu);
     EXPECT_EQ(std::set<std::string>(fired.begin(), fired.end()), commands);

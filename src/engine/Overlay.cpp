@@ -1,0 +1,7 @@
+#include "engine/Overlay.h"
+
+#include "engine/Engine.h"
+
+Overlay::~Overlay() {
+    if (addedTo) addedTo->removeOverlay(this);
+}

@@ -1,5 +1,0 @@
-#include "scenes/BootLoader.h"
-
-#include "engine/SceneManager.h"
-
-void BootLoader::start() { SceneManager::load("default"); }
