@@ -60,10 +60,11 @@ public:
         std::filesystem::remove_all(dir, ec);
     }
 
-    // The first launch's two greetings answered, then a few seconds for the pet to start wandering.
+    // A first launch (by way of the "push" scene), its two greetings answered, then a few seconds
+    // for the pet to start wandering.
     bool settle(std::string& why) {
         if (!driver->ok()) return (why = "the launch failed"), false;
-        for (const char* line : {"frames 3", "answer positive", "answer positive", "wait 3"})
+        for (const char* line : {"frames 12", "answer positive", "answer positive", "wait 3"})
             if (!driver->exec(line)) return (why = std::string("command failed: ") + line), false;
         framesSoFar = driver->framesRun();
         clockBase = driver->clock().nowUtcMicros() - elapsedMicros(framesSoFar);
