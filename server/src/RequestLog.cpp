@@ -1,8 +1,9 @@
 #include "RequestLog.h"
 
 #include <atomic>
-#include <chrono>
 #include <ctime>
+
+#include "SecondText.h"
 
 namespace {
 size_t shardOfThisThread(size_t shards) {
@@ -11,29 +12,22 @@ size_t shardOfThisThread(size_t shards) {
     return mine;
 }
 
-// "2026-12-22T05:28:00Z", made once a second per thread.
-const std::string& stamp() {
-    thread_local long long second = -1;
-    thread_local std::string text;
-    const long long now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (now != second) {
-        second = now;
-        std::time_t t = std::time_t(now);
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        char buf[32];
-        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-        text = buf;
-    }
-    return text;
+// "2026-12-22T05:28:00Z".
+std::string isoSecond(long long unixSeconds) {
+    std::time_t t = std::time_t(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
 }
+struct LogStamp {};
 }  // namespace
 
 void RequestLog::line(std::string_view text) {
     Shard& shard = shards[shardOfThisThread(kShards)];
     std::lock_guard<std::mutex> guard(shard.lock);
-    shard.buffer += stamp();
+    shard.buffer += secondText<LogStamp>(isoSecond);
     shard.buffer += ' ';
     shard.buffer += text;
     shard.buffer += '\n';

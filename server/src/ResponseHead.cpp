@@ -2,8 +2,9 @@
 
 #include <boost/beast/http/status.hpp>
 
-#include <chrono>
 #include <ctime>
+
+#include "SecondText.h"
 
 namespace {
 // A header value never carries a line break: that would let a value start a header of its own.
@@ -12,18 +13,7 @@ void appendValue(std::string& out, const std::string& value) {
         if (c != '\r' && c != '\n') out.push_back(c);
 }
 
-// The Date header's text, made once a second per thread.
-const std::string& currentDate() {
-    thread_local long long second = -1;
-    thread_local std::string text;
-    const long long now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (now != second) {
-        second = now;
-        text = ResponseHead::httpDate(now);
-    }
-    return text;
-}
+struct DateHeader {};
 }  // namespace
 
 std::string ResponseHead::httpDate(long long unixSeconds) {
@@ -48,7 +38,7 @@ void ResponseHead::write(std::string& out, const Reply& reply, bool keepAlive, u
     const auto reason = http::obsolete_reason(http::int_to_status(unsigned(reply.status)));
     out.append(reason.data(), reason.size());
     out += "\r\nServer: notice-server\r\nDate: ";
-    out += currentDate();
+    out += secondText<DateHeader>(ResponseHead::httpDate);
     out += "\r\nContent-Type: ";
     appendValue(out, reply.contentType);
     out += "\r\nCache-Control: ";
