@@ -32,6 +32,11 @@ protected:
 
     void launch(const std::string& lang = "en", const std::string& now = "2024-01-01T00:00:00Z",
                 const std::string& tz = "UTC") {
+        launchWith(gameOptions(lang, now, tz));
+    }
+    // The whole game on this test's data folder and server, as launch() starts it.
+    DriverOptions gameOptions(const std::string& lang = "en", const std::string& now = "2024-01-01T00:00:00Z",
+                              const std::string& tz = "UTC") const {
         DriverOptions o;
         o.dataDir = dir.string();
         o.lang = lang;
@@ -45,7 +50,10 @@ protected:
 #ifdef HAMSTER_HAVE_SDL
         if (drawCaptures) o.offscreenRenderer = SdlBackend::createOffscreen;
 #endif
-        // The old driver goes first: each one puts back the log sink it found when it ends.
+        return o;
+    }
+    void launchWith(const DriverOptions& o) {
+        // The old driver ends first, so the data folder is no longer in use by it.
         driver.reset();
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
         ASSERT_TRUE(driver->ok());
