@@ -6,14 +6,15 @@ mergeInto(LibraryManager.library, {
   $HamsterAudio__deps: ['$HamsterInput'],
   $HamsterAudio: {
     ctx: null,
-    clips: new Map(),      // id -> {url, buffer, failed}
-    byUrl: new Map(),
-    channels: new Map(),   // id -> {clip, gain, source, loop}
+    clips: null,           // id -> {url, buffer, failed}; the maps are made with the context
+    byUrl: null,
+    channels: null,        // id -> {clip, gain, source, loop}
     nextClip: 1,
     nextChannel: 1,
     context: function() {
       var a = HamsterAudio;
       if (a.ctx) return a.ctx;
+      if (!a.clips) { a.clips = new Map(); a.byUrl = new Map(); a.channels = new Map(); }
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return null;
       a.ctx = new Ctx();
@@ -38,11 +39,11 @@ mergeInto(LibraryManager.library, {
   hamsterAudioLoad__deps: ['$HamsterAudio', '$HamsterCanvas'],
   hamsterAudioLoad: function(pathPtr) {
     var a = HamsterAudio, url = HamsterCanvas.url(UTF8ToString(pathPtr));
+    var ctx = a.context();
     if (a.byUrl.has(url)) return a.byUrl.get(url);
     var id = a.nextClip++, clip = {url: url, buffer: null, failed: false};
     a.clips.set(id, clip);
     a.byUrl.set(url, id);
-    var ctx = a.context();
     if (!ctx) { clip.failed = true; return id; }
     fetch(url).then(function(r) {
       if (!r.ok) throw new Error('HTTP ' + r.status);
@@ -61,8 +62,10 @@ mergeInto(LibraryManager.library, {
   },
   hamsterAudioPlay__deps: ['$HamsterAudio'],
   hamsterAudioPlay: function(clipId, volume, loop) {
-    var a = HamsterAudio, clip = a.clips.get(clipId);
-    if (!clip || clip.failed || !a.ctx) return -1;
+    var a = HamsterAudio;
+    if (!a.ctx) return -1;
+    var clip = a.clips.get(clipId);
+    if (!clip || clip.failed) return -1;
     // An effect that cannot be heard now is dropped, as a busy mixer drops one.
     if (!loop && (!clip.buffer || a.ctx.state !== 'running')) return -1;
     var gain = a.ctx.createGain();
@@ -75,12 +78,12 @@ mergeInto(LibraryManager.library, {
   },
   hamsterAudioVolume__deps: ['$HamsterAudio'],
   hamsterAudioVolume: function(id, volume) {
-    var ch = HamsterAudio.channels.get(id);
+    var ch = HamsterAudio.channels && HamsterAudio.channels.get(id);
     if (ch) ch.gain.gain.value = Math.min(1, Math.max(0, volume));
   },
   hamsterAudioStop__deps: ['$HamsterAudio'],
   hamsterAudioStop: function(id) {
-    var a = HamsterAudio, ch = a.channels.get(id);
+    var a = HamsterAudio, ch = a.channels && a.channels.get(id);
     if (!ch) return;
     a.channels.delete(id);
     if (ch.source) { try { ch.source.stop(); } catch (e) {} }

@@ -2,8 +2,9 @@
 // player's languages, the page's query, and the durable storage (localStorage).
 mergeInto(LibraryManager.library, {
   $HamsterZones: {
-    formats: new Map(),
+    formats: null,
     format: function(zone) {
+      if (!HamsterZones.formats) HamsterZones.formats = new Map();
       var f = HamsterZones.formats.get(zone);
       if (f === undefined) {
         try {

@@ -5,17 +5,21 @@ mergeInto(LibraryManager.library, {
   $HamsterCanvas: {
     canvas: null,
     ctx: null,
-    textures: new Map(),   // id -> {image} | {canvas}
-    images: new Map(),     // url -> Image, one for every picture file
+    // Made in init(): a library's members are copied into the output as source, and a Map is not.
+    textures: null,        // id -> {image} | {canvas}
+    images: null,          // url -> Image, one for every picture file
     nextId: 1,
     lost: false,           // what the canvas showed is gone (resized, or a picture arrived late)
     measure: null,
-    tinted: new Map(),
+    tinted: null,
     fontFamily: '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic", Meiryo, sans-serif',
     dpr: function() { return window.devicePixelRatio || 1; },
     init: function() {
       var c = HamsterCanvas;
       if (c.canvas) return;
+      c.textures = new Map();
+      c.images = new Map();
+      c.tinted = new Map();
       c.canvas = document.getElementById('canvas');
       c.ctx = c.canvas.getContext('2d', {alpha: false});
       c.measure = document.createElement('canvas').getContext('2d');
