@@ -17,6 +17,7 @@
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/web/BrowserInfo.h"
+#include "platform/web/FramePacer.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebSettings.h"
@@ -33,8 +34,8 @@ struct RunningGame {
     Platform platform;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<DialogOverlay> overlay;
+    std::unique_ptr<FramePacer> pacer;
     double lastMs = -1;
-    double due = 0;
     bool quit = false;
     bool firstFrameTold = false;
 };
@@ -49,9 +50,10 @@ EM_BOOL tick(double nowMs, void*) {
     RunningGame& g = *running;
     if (g.quit) return EM_FALSE;
     const double step = 1.0 / std::max(1, g.engine->targetFrameRate);
-    const double elapsed = g.lastMs < 0 ? step : (nowMs - g.lastMs) / 1000.0;
+    if (!g.pacer) g.pacer = std::make_unique<FramePacer>(step);
+    const double elapsed = g.lastMs < 0 ? 0 : (nowMs - g.lastMs) / 1000.0;
     g.lastMs = nowMs;
-    for (int n = WebGame::framesDue(elapsed, step, g.due); n > 0 && !g.quit; --n) {
+    for (int n = g.pacer->due(elapsed); n > 0 && !g.quit; --n) {
         const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
         g.engine->frame(step);
         if (inMainScene && g.engine->frameDrawn() && !g.firstFrameTold) {
@@ -68,19 +70,6 @@ EM_BOOL tick(double nowMs, void*) {
     return EM_TRUE;
 }
 }  // namespace
-
-int WebGame::framesDue(double elapsed, double step, double& due) {
-    due += std::clamp(elapsed, 0.0, 0.25);
-    int n = 0;
-    // A frame is due once most of its time has passed: the browser's frame times jitter around
-    // the display's, and a strict test would run none in one frame and two in the next.
-    while (due >= step * 0.5 && n < kMaxFramesPerTick) {
-        due -= step;
-        ++n;
-    }
-    if (n == kMaxFramesPerTick) due = std::min(due, 0.0);
-    return n;
-}
 
 void WebGame::markAssets(const std::vector<std::string>& files) {
     std::error_code ec;

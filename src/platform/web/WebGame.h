@@ -22,8 +22,4 @@ public:
     // (their contents are fetched by the backend from the same paths on the server).
     static void markAssets(const std::vector<std::string>& files);
     static constexpr const char* kAssetRoot = "assets";
-    // Logical frames due after `elapsed` seconds with `due` seconds carried from the last call; at
-    // most kMaxFramesPerTick, a longer stall is dropped. `due` is updated.
-    static int framesDue(double elapsed, double step, double& due);
-    static constexpr int kMaxFramesPerTick = 4;
 };

@@ -15,12 +15,13 @@ WebSettings::WebSettings(std::string keyPrefix) : prefix(std::move(keyPrefix)) {
         return;
     }
     nlohmann::json all = nlohmann::json::parse(*stored, nullptr, false);
-    if (!all.is_object()) return;
+    if (!all.is_object()) all = nlohmann::json::object();
     for (auto& [key, text] : all.items()) {
         std::optional<Value> value = text.is_string() ? decode(text.get<std::string>()) : std::nullopt;
         if (value) values[key] = std::move(*value);
         else Debug::logError("settings: the stored value of " + key + " is not one of ours; it reads as unset");
     }
+    Debug::log("settings: opened localStorage " + prefix + " (" + std::to_string(values.size()) + " keys)");
 }
 
 std::string WebSettings::encode(const Value& value) {
