@@ -1,0 +1,142 @@
+// The web build in Debian's headless chromium: the page's test mode against the headless driver,
+// the first launch at a phone's size, drawing only changed frames, saved state across a reload,
+// and a storage that cannot take the game's writes. Run by scripts/test-web, which builds the web
+// game and the desktop one and sets HAMSTER_WEB_DIR, HAMSTER_BINARY and HAMSTER_WEB_OUT.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const webDir = process.env.HAMSTER_WEB_DIR;
+const hamster = process.env.HAMSTER_BINARY;
+const outDir = process.env.HAMSTER_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'hamster-web-out-'));
+const here = path.dirname(new URL(import.meta.url).pathname);
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.svg': 'image/svg+xml', '.wav': 'audio/wav' };
+let server, origin, browser;
+
+before(async () => {
+  assert.ok(webDir && fs.existsSync(path.join(webDir, 'hamster.wasm')), 'HAMSTER_WEB_DIR must hold a web build');
+  // A plain static server on loopback: the notice server's own serving is tested with it.
+  server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(webDir, path.normalize(rel));
+    if (!file.startsWith(webDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise(ok => server.listen(0, '127.0.0.1', ok));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  // Playwright gives the browser a new empty profile of its own.
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function phonePage(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true, locale: 'en-US', ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  return { context, page, errors };
+}
+
+async function testModePage(options) {
+  const p = await phonePage(options);
+  if (options?.fullStorage) {
+    await p.page.addInitScript(() => {
+      Storage.prototype.setItem = function() { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+  }
+  await p.page.goto(`${origin}/index.html?test=1`);
+  await p.page.waitForFunction(() => window.hamsterTest && window.hamsterTest.ready(), null, { timeout: 30000 });
+  return p;
+}
+
+// The store's own line names its file or storage; everything else must be the same.
+const comparable = events => events.filter(e => !(e.event === 'log' && e.text.startsWith('settings: opened ')));
+
+test('the test mode plays a script as the headless driver does, event for event', async () => {
+  assert.ok(hamster, 'HAMSTER_BINARY must name the desktop game');
+  const script = fs.readFileSync(path.join(here, 'fixtures/days.script'), 'utf8');
+  const launch = { now: '2024-03-09T12:00:00Z', tz: 'America/New_York', lang: 'ja', seed: 7 };
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'hamster-headless-'));
+  const headless = execFileSync(hamster, ['--headless', '--data-dir', dataDir, '--now', launch.now, '--tz', launch.tz,
+                                          '--lang', launch.lang, '--seed', String(launch.seed), '--script', '-'],
+                                { input: script, encoding: 'utf8' })
+    .split('\n').filter(l => l).map(l => JSON.parse(l));
+  fs.rmSync(dataDir, { recursive: true, force: true });
+  const { context, page, errors } = await testModePage();
+  const web = await page.evaluate(([s, o]) => { hamsterTest.clear(); return hamsterTest.run(s, o); },
+                                  [script, { ...launch, dataDir: '/device' }]);
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.ok(headless.filter(e => e.event === 'snapshot').length >= 4);
+  assert.deepEqual(comparable(web), comparable(headless));
+});
+
+test('a storage that takes no writes is told to the player once, and the game plays on', async () => {
+  const { context, page } = await testModePage({ fullStorage: true });
+  const events = await page.evaluate(() => hamsterTest.run('wait 3\nanswer positive\nwait 1\nanswer positive\nwait 1\nprint\n',
+                                                           { now: '2024-01-01T00:00:00Z' }));
+  await context.close();
+  const told = events.filter(e => e.event === 'dialog' && e.title === 'Progress cannot be saved');
+  assert.equal(told.length, 1);
+  assert.match(told[0].message, /the browser's storage for this site is full/);
+  const snapshot = events.filter(e => e.event === 'snapshot').pop();
+  assert.equal(snapshot.settings.firstBootFlag, 1);   // kept in memory
+  assert.deepEqual(snapshot.dialogs_open, [3]);         // the second greeting follows the first
+});
+
+test('a first launch at 390x844 shows the cage and the greeting, and draws only frames that change', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(2500);   // the pictures arrive and the greeting fades in
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(size, [1170, 2532]);   // CSS pixels times the device's ratio
+  const shot = path.join(outDir, 'web-first-launch-390x844.png');
+  await page.screenshot({ path: shot });
+  const counts = () => page.evaluate(() => [Module._hamsterWebFramesRun(), Module._hamsterWebFramesDrawn()]);
+  const [run0, drawn0] = await counts();
+  await page.waitForTimeout(3000);   // the pet walks about under the open greeting
+  const [run1, drawn1] = await counts();
+  await context.close();
+  assert.deepEqual(errors, []);
+  const run = run1 - run0, drawn = drawn1 - drawn0;
+  assert.ok(run >= 150, `frames run in 3 s: ${run}`);   // 60 a second, less a slow machine's stalls
+  assert.ok(drawn > 0 && drawn < 0.75 * run, `frames drawn in 3 s: ${drawn} of ${run}`);
+  console.log(`screenshot: ${shot}; in 3 s frames run ${run}, drawn ${drawn}`);
+});
+
+test('the pet is kept over a reload of the page', async () => {
+  const { context, page } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(1500);
+  const stored = await page.evaluate(() => ({ ...localStorage }));
+  assert.equal(stored['hamster/firstBootFlag'], 'i:1');
+  assert.ok(stored['hamster/firstSaveDate'].startsWith('s:'));
+  await page.reload();
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(1000);
+  const again = await page.evaluate(() => ({ ...localStorage }));
+  await context.close();
+  assert.equal(again['hamster/firstSaveDate'], stored['hamster/firstSaveDate']);   // the same pet, not a new one
+});
