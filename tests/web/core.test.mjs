@@ -140,3 +140,21 @@ test('the pet is kept over a reload of the page', async () => {
   await context.close();
   assert.equal(again['hamster/firstSaveDate'], stored['hamster/firstSaveDate']);   // the same pet, not a new one
 });
+
+test('the camera button captures the canvas as a PNG of its full resolution', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(2500);
+  // The two greetings' OK buttons, then the camera: by touch, where a 390x844 phone shows them.
+  for (const [x, y] of [[195, 520], [195, 510], [195, 670]]) {
+    await page.touchscreen.tap(x, y);
+    await page.waitForTimeout(1500);
+  }
+  const header = await page.evaluate(() => Array.from(FS.readFile('/data/screenShotNormal.png').slice(0, 24)));
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.deepEqual(header.slice(1, 4), [0x50, 0x4e, 0x47]);   // "PNG"
+  const be32 = at => ((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]) >>> 0;
+  assert.deepEqual([be32(16), be32(20)], [1170, 2532]);
+});
