@@ -57,7 +57,8 @@ target_link_options(hamster PRIVATE
   -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
-  $<$<CONFIG:Release>:-O3>)
+  $<$<CONFIG:Release>:-O3>
+  $<$<CONFIG:MinSizeRel>:-Os>)
 
 add_custom_command(OUTPUT ${WEB_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${WEB_DIR}/index.html
