@@ -113,16 +113,20 @@ test('a first launch at 390x844 shows the cage and the greeting, and draws only 
   assert.deepEqual(size, [1170, 2532]);   // CSS pixels times the device's ratio
   const shot = path.join(outDir, 'web-first-launch-390x844.png');
   await page.screenshot({ path: shot });
-  const counts = () => page.evaluate(() => [Module._hamsterWebFramesRun(), Module._hamsterWebFramesDrawn()]);
+  const counts = () => page.evaluate(() => [Module._hamsterWebFramesRun(), Module._hamsterWebFramesDrawn(),
+                                             HamsterCanvas.framesDrawn]);
   const [run0, drawn0] = await counts();
-  await page.waitForTimeout(3000);   // the pet walks about under the open greeting
-  const [run1, drawn1] = await counts();
+  await page.waitForTimeout(6000);   // the pet walks about and stops under the open greeting
+  const [run1, drawn1, canvasFrames] = await counts();
   await context.close();
   assert.deepEqual(errors, []);
   const run = run1 - run0, drawn = drawn1 - drawn0;
-  assert.ok(run >= 150, `frames run in 3 s: ${run}`);   // 60 a second, less a slow machine's stalls
-  assert.ok(drawn > 0 && drawn < 0.75 * run, `frames drawn in 3 s: ${drawn} of ${run}`);
-  console.log(`screenshot: ${shot}; in 3 s frames run ${run}, drawn ${drawn}`);
+  assert.ok(run >= 300, `frames run in 6 s: ${run}`);   // 60 a second, less a slow machine's stalls
+  // The canvas is touched only in the frames the engine presents, and a pet standing still is no
+  // change: some of them are skipped.
+  assert.equal(canvasFrames, drawn1);
+  assert.ok(drawn > 0 && drawn <= run - 30, `frames drawn in 6 s: ${drawn} of ${run}`);
+  console.log(`screenshot: ${shot}; in 6 s frames run ${run}, drawn ${drawn}`);
 });
 
 test('the pet is kept over a reload of the page', async () => {

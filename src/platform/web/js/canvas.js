@@ -10,6 +10,7 @@ mergeInto(LibraryManager.library, {
     images: null,          // url -> Image, one for every picture file
     nextId: 1,
     lost: false,           // what the canvas showed is gone (resized, or a picture arrived late)
+    framesDrawn: 0,        // frames the canvas was drawn in, for the page's tests
     measure: null,
     tinted: null,
     fontFamily: '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic", Meiryo, sans-serif',
@@ -161,6 +162,7 @@ mergeInto(LibraryManager.library, {
   hamsterFrameBegin__deps: ['$HamsterCanvas'],
   hamsterFrameBegin: function() {
     var x = HamsterCanvas.ctx, cv = HamsterCanvas.canvas;
+    ++HamsterCanvas.framesDrawn;
     x.restore();
     x.save();
     x.setTransform(1, 0, 0, 1, 0, 0);
