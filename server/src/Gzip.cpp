@@ -8,8 +8,9 @@ constexpr int kGzipWindow = 15 + 16;   // the largest window, with a gzip wrappe
 
 std::optional<std::string> Gzip::compress(std::string_view bytes) {
     z_stream z{};
-    // Done once per file and kept, so the best ratio is worth its time.
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindow, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    // zlib's default level: the first browser to ask for a file waits for it, and level 9 takes
+    // three times as long (1.5 s for a 10 MB module) to save half a percent.
+    if (deflateInit2(&z, 6, Z_DEFLATED, kGzipWindow, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::nullopt;
     std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
