@@ -16,6 +16,7 @@
 
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
+#include "platform/sdl/FontSubset.h"
 
 namespace {
 
@@ -107,6 +108,27 @@ bool allOpaque(SDL_Surface* surface) {
     return true;
 }
 
+// The next character of a UTF-8 text, from pos on; a malformed byte reads as U+FFFD.
+Uint32 nextCodepoint(const std::string& text, size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos++]);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0) return 0xFFFD;
+    Uint32 cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
+    }
+    return cp;
+}
+
+// True when the font has a glyph of its own for every character of the text.
+bool hasEveryGlyph(TTF_Font* font, const std::string& text) {
+    for (size_t pos = 0; pos < text.size();)
+        if (!TTF_GlyphIsProvided32(font, nextCodepoint(text, pos)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
@@ -163,6 +185,7 @@ bool SdlBackend::open(const SdlOptions& options) {
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
     }
     if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
+    fontCache = options.fontCache;
     if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
@@ -236,6 +259,9 @@ SdlBackend::~SdlBackend() {
         Mix_Pause(-1);
         SDL_PauseAudio(1);
     }
+    // A light copy being written is finished, so that the next launch has it.
+    if (lightFacesWriting.valid())
+        lightFacesWriting.wait();
     for (auto& [key, f] : fonts)
         if (f.font)
             TTF_CloseFont(f.font);
@@ -463,11 +489,11 @@ std::optional<SdlBackend::FontChoice> SdlBackend::lookupFonts() {
     if (!regular)
         return std::nullopt;
     FontChoice choice;
-    choice.regular = FontFace{regular->first, regular->second, false};
+    choice.regular = FontFace{regular->first, regular->second, false, {}};
     choice.bold = choice.regular;
     int weight = FC_WEIGHT_REGULAR;
     if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
-        choice.bold = FontFace{bold->first, bold->second, true};
+        choice.bold = FontFace{bold->first, bold->second, true, {}};
     return choice;
 }
 
@@ -476,6 +502,7 @@ bool SdlBackend::resolveFonts() {
         return *fontsResolved;
     fontsResolved = false;
     if (readFontChoice()) {
+        findLightFaces();
         fontsResolved = true;
         return true;
     }
@@ -489,8 +516,31 @@ bool SdlBackend::resolveFonts() {
     Debug::log("text font: " + regularFace.file + " face " + std::to_string(regularFace.index) +
                ", bold: " + boldFace.file + " face " + std::to_string(boldFace.index));
     writeFontChoice();
+    findLightFaces();
     fontsResolved = true;
     return true;
+}
+
+void SdlBackend::findLightFaces() {
+    if (fontCache.empty()) return;
+    std::vector<std::pair<FontFace, std::string>> missing;
+    for (FontFace* face : {&regularFace, &boldFace}) {
+        std::string entry = FontSubset::entryFor(fontCache, face->file, face->index);
+        std::error_code ec;
+        if (entry.empty()) continue;
+        if (std::filesystem::is_regular_file(entry, ec))
+            face->light = entry;
+        else if (std::none_of(missing.begin(), missing.end(), [&](const auto& m) { return m.second == entry; }))
+            missing.emplace_back(*face, entry);
+    }
+    if (missing.empty()) return;
+    // Copying a face reads much of its file, so it is left to a worker; this launch draws with
+    // the whole faces, which give the same pixels.
+    lightFacesWriting = std::async(std::launch::async, [missing = std::move(missing)] {
+        for (const auto& [face, entry] : missing)
+            if (!FontSubset::write(face.file, face.index, entry))
+                Debug::log("no light copy of the font " + face.file + " could be written; the whole face is used");
+    });
 }
 
 bool SdlBackend::readFontChoice() {
@@ -522,20 +572,30 @@ void SdlBackend::writeFontChoice() const {
     std::filesystem::rename(temp, fontChoiceFile, ec);
 }
 
-TTF_Font* SdlBackend::font(int size, bool bold) {
+TTF_Font* SdlBackend::font(int size, bool bold, const std::string& text) {
     if (!ttfInit || size <= 0 || !resolveFonts())
         return nullptr;
     const FontFace& face = bold ? boldFace : regularFace;
+    const bool synthesiseBold = bold && !face.realBold;
+    if (!face.light.empty()) {
+        TTF_Font* light = sizedFont(face.light, 0, size, synthesiseBold);
+        if (light && hasEveryGlyph(light, text))
+            return light;
+    }
+    return sizedFont(face.file, face.index, size, synthesiseBold);
+}
+
+TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bool synthesiseBold) {
     // One open font a face, its size and style set for each use: a CJK face opened at every size
     // costs megabytes of FreeType memory each.
-    auto key = std::make_pair(face.file, face.index);
+    auto key = std::make_pair(file, index);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        opened.font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        opened.font = TTF_OpenFontIndex(file.c_str(), size, index);
         opened.size = size;
         if (!opened.font)
-            Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
+            Debug::logError("could not open font " + file + ": " + TTF_GetError());
         // A failed open is remembered too, so that it is logged once rather than every frame.
         it = fonts.emplace(key, opened).first;
     }
@@ -545,7 +605,7 @@ TTF_Font* SdlBackend::font(int size, bool bold) {
     // Both calls empty the glyph cache, so they are made only on a change.
     if (f.size != size && TTF_SetFontSize(f.font, size) == 0)
         f.size = size;
-    const int style = bold && !face.realBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    const int style = synthesiseBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
     if (f.style != style) {
         TTF_SetFontStyle(f.font, style);
         f.style = style;
@@ -556,7 +616,7 @@ TTF_Font* SdlBackend::font(int size, bool bold) {
 TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
     width = 0;
     height = 0;
-    TTF_Font* f = font(style.fontSize, style.bold);
+    TTF_Font* f = font(style.fontSize, style.bold, utf8);
     if (!f)
         return 0;
     // An empty line still occupies a line's height in a layout.
@@ -584,7 +644,7 @@ TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style
 int SdlBackend::measureText(const std::string& utf8, int fontSize, bool bold) {
     if (utf8.empty())
         return 0;
-    TTF_Font* f = font(fontSize, bold);
+    TTF_Font* f = font(fontSize, bold, utf8);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0)
         return 0;

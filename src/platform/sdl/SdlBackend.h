@@ -94,6 +94,7 @@ private:
         std::string file;
         int index = 0;
         bool realBold = false;   // a bold face; otherwise bold is synthesised
+        std::string light;       // its light copy (FontSubset), empty until one has been written
     };
     struct FontChoice {
         FontFace regular;
@@ -106,7 +107,13 @@ private:
     bool readFontChoice();
     void writeFontChoice() const;
     std::string fontChoiceFile;
-    TTF_Font* font(int size, bool bold);
+    // The face to draw this text with: the light copy when it has every character, else the whole face.
+    TTF_Font* font(int size, bool bold, const std::string& text);
+    TTF_Font* sizedFont(const std::string& file, int index, int size, bool synthesiseBold);
+    // Finds the faces' light copies; those still missing are written on a worker, for later launches.
+    void findLightFaces();
+    std::string fontCache;
+    std::future<void> lightFacesWriting;
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
     int liveChannel(ChannelId channel) const;
