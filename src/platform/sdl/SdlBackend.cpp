@@ -170,6 +170,7 @@ void SdlBackend::initPicturesAndText() {
 }
 
 bool SdlBackend::open(const SdlOptions& options) {
+    fontCache = options.fontCache;
     if (options.offscreen) return openOffscreen(options);
     // Asked first: the probe, if one is needed, runs while everything else opens.
     DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
@@ -185,7 +186,6 @@ bool SdlBackend::open(const SdlOptions& options) {
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
     }
     if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
-    fontCache = options.fontCache;
     if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
