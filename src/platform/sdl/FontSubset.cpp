@@ -66,32 +66,36 @@ std::string FontSubset::entryFor(const std::string& folder, const std::string& f
 }
 
 bool FontSubset::write(const std::string& fontFile, int faceIndex, const std::string& target) {
+    // The folder is made ready first: copying reads much of a large face, which is wasted if the
+    // copy cannot be kept.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    const std::string temp = target + ".tmp";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    auto discard = [&] {
+        out.close();
+        std::filesystem::remove(temp, ec);
+        return false;
+    };
+
     Owned<hb_blob_t, hb_blob_destroy> blob(hb_blob_create_from_file_or_fail(fontFile.c_str()));
-    if (!blob) return false;
+    if (!blob) return discard();
     Owned<hb_face_t, hb_face_destroy> face(hb_face_create(blob.get(), unsigned(faceIndex)));
     Owned<hb_subset_input_t, hb_subset_input_destroy> input(hb_subset_input_create_or_fail());
-    if (!input) return false;
+    if (!input) return discard();
     addCharacters(hb_subset_input_unicode_set(input.get()));
     // Glyph names are kept too, so that nothing of the face but its coverage differs.
     hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_GLYPH_NAMES);
     Owned<hb_face_t, hb_face_destroy> subset(hb_subset_or_fail(face.get(), input.get()));
-    if (!subset) return false;
+    if (!subset) return discard();
     Owned<hb_blob_t, hb_blob_destroy> data(hb_face_reference_blob(subset.get()));
     unsigned length = 0;
     const char* bytes = hb_blob_get_data(data.get(), &length);
-    if (!bytes || length == 0) return false;
-
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
-    const std::string temp = target + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes, std::streamsize(length));
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
+    if (!bytes || length == 0) return discard();
+    out.write(bytes, std::streamsize(length));
+    out.close();
+    if (!out) return discard();
     std::filesystem::rename(temp, target, ec);
     return !ec;
 }
