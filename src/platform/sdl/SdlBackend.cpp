@@ -131,6 +131,7 @@ bool SdlBackend::openOffscreen(const SdlOptions& options) {
         Debug::logError(sdlError("the offscreen renderer could not be created"));
         return false;
     }
+    keepsPicture = true;
     refreshOutputSize();
     initPicturesAndText();
     return true;
@@ -180,6 +181,9 @@ bool SdlBackend::open(const SdlOptions& options) {
     const char* framebuffer = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (name == "software" && framebuffer && std::string(framebuffer) == "0") name += " into the window's surface";
     Debug::log("SDL renderer: " + name + ", as " + drawPath.reason());
+    // The software renderer draws into a surface that keeps its pixels from frame to frame, so a
+    // frame need only redraw what changed; a GPU's back buffer holds nothing after a present.
+    keepsPicture = std::string(info.name) == "software";
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -603,11 +607,29 @@ int SdlBackend::measureText(const std::string& utf8, int fontSize, bool bold) {
     return w;
 }
 
+void SdlBackend::setDamage(const Rect& pixels) {
+    int x0 = std::max(int(std::floor(pixels.x)), 0);
+    int y0 = std::max(int(std::floor(pixels.y)), 0);
+    int x1 = std::min(int(std::ceil(pixels.x + pixels.width)), outputWidth);
+    int y1 = std::min(int(std::ceil(pixels.y + pixels.height)), outputHeight);
+    const bool whole = x0 == 0 && y0 == 0 && x1 == outputWidth && y1 == outputHeight;
+    partialFrame = keepsPicture && !whole;
+    damage = SDL_Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void SdlBackend::beginFrame() {
-    SDL_RenderSetClipRect(renderer, nullptr);
-    clipEmpty = false;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    if (partialFrame) {
+        // Only the damaged part is drawn again; the rest of the surface still shows the last frame.
+        clipEmpty = damage.w == 0 || damage.h == 0;
+        if (clipEmpty) return;
+        SDL_RenderSetClipRect(renderer, &damage);
+        SDL_RenderFillRect(renderer, nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clipEmpty = false;
     SDL_RenderClear(renderer);
 }
 
@@ -621,6 +643,12 @@ void SdlBackend::setViewport(const Rect& pixels) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, outputWidth);
     y1 = std::min(y1, outputHeight);
+    if (partialFrame) {
+        x0 = std::max(x0, damage.x);
+        y0 = std::max(y0, damage.y);
+        x1 = std::min(x1, damage.x + damage.w);
+        y1 = std::min(y1, damage.y + damage.h);
+    }
     // Renderers disagree on what an empty clip rectangle means, so an empty one is ours to enforce.
     clipEmpty = x1 <= x0 || y1 <= y0;
     if (clipEmpty)
@@ -704,7 +732,18 @@ void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
     drawTexture(circle, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), 0, false, false, color);
 }
 
-void SdlBackend::endFrame() { SDL_RenderPresent(renderer); }
+void SdlBackend::endFrame() {
+    if (!partialFrame) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    partialFrame = false;
+    if (damage.w == 0 || damage.h == 0) return;
+    // What SDL_RenderPresent does for the software renderer, for the damaged part alone: the
+    // queued draws are carried out, then only that part of the surface goes to the screen.
+    SDL_RenderFlush(renderer);
+    if (window && !offscreenTarget) SDL_UpdateWindowSurfaceRects(window, &damage, 1);
+}
 
 bool SdlBackend::savePng(const std::string& path) { return writePng(path, 0, 0, outputWidth, outputHeight); }
 

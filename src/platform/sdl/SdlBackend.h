@@ -15,6 +15,8 @@
 #include "platform/sdl/SdlOptions.h"
 #include "platform/sdl/SoundBank.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Keysym;
 struct SDL_Surface;
 struct SDL_Window;
@@ -52,6 +54,7 @@ public:
     int measureText(const std::string& utf8, int fontSize, bool bold) override;
     void releaseTexture(TextureId id) override;
 
+    void setDamage(const Rect& pixels) override;
     void beginFrame() override;
     void setViewport(const Rect& pixels) override;
     void clear(Color color) override;
@@ -129,6 +132,9 @@ private:
     int outputWidth = 0;
     int outputHeight = 0;
     bool clipEmpty = false;
+    bool keepsPicture = false;   // the renderer's surface holds the last frame until drawn over
+    bool partialFrame = false;   // this frame redraws only `damage`
+    SDL_Rect damage{};
 
     std::unordered_map<TextureId, Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> textureCache;
