@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <alsa/asoundlib.h>
@@ -17,6 +16,7 @@
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
 #include "platform/sdl/FontSubset.h"
+#include "platform/sdl/SdlImageLibrary.h"
 
 namespace {
 
@@ -160,10 +160,6 @@ bool SdlBackend::openOffscreen(const SdlOptions& options) {
 }
 
 void SdlBackend::initPicturesAndText() {
-    int imageFlags = IMG_INIT_PNG;
-    if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
-        Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
-    imageInit = true;
     if (TTF_Init() != 0)
         Debug::logError(std::string("SDL_ttf initialisation failed: ") + TTF_GetError());
     else
@@ -272,7 +268,7 @@ SdlBackend::~SdlBackend() {
     if (ttfInit)
         TTF_Quit();
     if (imageInit)
-        IMG_Quit();
+        SdlImageLibrary::load(imageError)->quit();
     if (audioInit && !audioOpen)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // SDL_Quit would close the sound device; with it left open, only the rest is shut.
@@ -435,6 +431,23 @@ SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
     return t ? t->texture : nullptr;
 }
 
+// Loaded the first time a picture is not in the cache, or one is written.
+const SdlImageLibrary* SdlBackend::images() {
+    const SdlImageLibrary* image = SdlImageLibrary::load(imageError);
+    if (!image) {
+        if (!imageErrorLogged) Debug::logError("pictures cannot be rasterised, read or written: " + imageError);
+        imageErrorLogged = true;
+        return nullptr;
+    }
+    if (!imageInit) {
+        const int flags = IMG_INIT_PNG;
+        if ((image->init(flags) & flags) != flags)
+            Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
+        imageInit = true;
+    }
+    return image;
+}
+
 TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int pixelHeight) {
     bool svg = endsWithSvg(path);
     // Only an SVG depends on the size asked for; a bitmap is one texture whatever the size.
@@ -443,22 +456,21 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         return it->second;
 
     SDL_Surface* surface = nullptr;
-    if (svg) {
+    const bool cached = svg && pictures && (surface = pictures->load(path, std::get<1>(key), std::get<2>(key)));
+    const SdlImageLibrary* image = cached ? nullptr : images();
+    if (svg && image) {
         const int w = std::get<1>(key), h = std::get<2>(key);
-        surface = pictures ? pictures->load(path, w, h) : nullptr;
-        if (!surface) {
-            SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-            if (file) {
-                surface = IMG_LoadSizedSVG_RW(file, w, h);
-                SDL_RWclose(file);
-            }
-            if (surface && pictures) pictures->store(path, w, h, surface);
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file) {
+            surface = image->loadSizedSvg(file, w, h);
+            SDL_RWclose(file);
         }
-    } else {
-        surface = IMG_Load(path.c_str());
+        if (surface && pictures) pictures->store(path, w, h, surface);
+    } else if (image) {
+        surface = image->loadFile(path.c_str());
     }
     if (!surface) {
-        Debug::logError("could not load picture " + path + ": " + IMG_GetError());
+        Debug::logError("could not load picture " + path + ": " + (cached || image ? std::string(IMG_GetError()) : imageError));
         return 0;
     }
     const bool opaque = allOpaque(surface);
@@ -817,8 +829,8 @@ bool SdlBackend::writePng(const std::string& path, int x, int y, int width, int 
     bool ok = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) == 0;
     if (!ok)
         Debug::logError(sdlError("could not read the frame back"));
-    else if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        Debug::logError("could not write " + path + ": " + IMG_GetError());
+    else if (const SdlImageLibrary* image = images(); !image || image->savePng(surface, path.c_str()) != 0) {
+        Debug::logError("could not write " + path + ": " + (image ? std::string(IMG_GetError()) : imageError));
         ok = false;
     }
     SDL_FreeSurface(surface);

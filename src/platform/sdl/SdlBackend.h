@@ -29,6 +29,8 @@ typedef struct _TTF_Font TTF_Font;
 // a CJK font found through fontconfig, and SDL2_mixer sound (silent when no audio device opens).
 // Draw coordinates are absolute output pixels; setViewport only clips (SDL_RenderSetClipRect).
 // One a process: its end leaves the sound device for the process's exit to close.
+struct SdlImageLibrary;
+
 class SdlBackend : public Backend {
 public:
     // Null (and logged) when no window or renderer could be made.
@@ -125,7 +127,10 @@ private:
 
     bool videoInit = false;
     bool audioInit = false;
-    bool imageInit = false;
+    bool imageInit = false;   // SDL_image loaded and initialised
+    bool imageErrorLogged = false;
+    std::string imageError;   // why SDL_image could not be loaded
+    const SdlImageLibrary* images();
     bool ttfInit = false;
     bool audioOpen = false;
     SDL_Window* window = nullptr;
