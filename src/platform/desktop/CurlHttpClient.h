@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/HttpClient.h"
+#include "platform/HttpLimits.h"
 
 // The HTTP client of the desktop and the driver: libcurl's multi interface on a thread of its
 // own, which loads libcurl when the first request is made; replies are handed over in poll(),
@@ -16,11 +17,7 @@
 // request bounded in connect time, total time and reply size.
 class CurlHttpClient : public HttpClient {
 public:
-    struct Limits {
-        long connectTimeoutMs = 5000;
-        long totalTimeoutMs = 15000;
-        size_t maxBodyBytes = 256 * 1024;
-    };
+    using Limits = HttpLimits;
 
     struct Transfer;   // one request in flight
     struct Shared;     // what the caller's thread and the HTTP thread share
