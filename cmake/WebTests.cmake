@@ -10,6 +10,6 @@ set(HAMSTER_WEB_ROOT ${CMAKE_SOURCE_DIR}/build-web/web CACHE PATH "The built web
 file(GLOB WEB_GAME_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/game/*.test.mjs)
 if(WEB_GAME_TESTS)
   add_test(NAME web_game COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/run --server $<TARGET_FILE:notice-server>
-           --web-root ${HAMSTER_WEB_ROOT} --out ${CMAKE_BINARY_DIR}/web-test-output ${WEB_GAME_TESTS})
+           --game $<TARGET_FILE:hamster> --web-root ${HAMSTER_WEB_ROOT} --out ${CMAKE_BINARY_DIR}/web-test-output ${WEB_GAME_TESTS})
   set_tests_properties(web_game PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK web_node_modules)
 endif()

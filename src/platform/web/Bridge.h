@@ -13,7 +13,7 @@ int hamsterTextMeasure(const char* text, int size, int bold);
 int hamsterTextLineHeight(int size, int bold);
 int hamsterTextRender(const char* text, int size, int bold, float r, float g, float b, float a, int* widthHeight);
 void hamsterTextureRelease(int id);
-void hamsterFrameBegin();
+void hamsterFrameBegin(int x0, int y0, int x1, int y1);
 void hamsterFrameViewport(int x0, int y0, int x1, int y1);
 void hamsterFrameClear(int x0, int y0, int x1, int y1, float r, float g, float b, float a);
 void hamsterFrameDraw(int id, float x, float y, float w, float h, float angle, int flipX, int flipY, float r, float g,

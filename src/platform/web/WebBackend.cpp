@@ -94,28 +94,36 @@ void WebBackend::releaseTexture(TextureId id) {
     hamsterTextureRelease(id);
 }
 
+void WebBackend::setDamage(const Rect& pixels) {
+    damage.x0 = std::max(int(std::floor(pixels.x)), 0);
+    damage.y0 = std::max(int(std::floor(pixels.y)), 0);
+    damage.x1 = std::min(int(std::ceil(pixels.x + pixels.width)), screenWidth());
+    damage.y1 = std::min(int(std::ceil(pixels.y + pixels.height)), screenHeight());
+    damageSet = true;
+}
+
 void WebBackend::beginFrame() {
-    clipEmpty = false;
-    viewportX0 = viewportY0 = 0;
-    viewportX1 = screenWidth();
-    viewportY1 = screenHeight();
-    hamsterFrameBegin();
+    if (!damageSet) damage = Box{0, 0, screenWidth(), screenHeight()};
+    damageSet = false;
+    viewport = damage;
+    clipEmpty = damage.empty();
+    if (!clipEmpty) hamsterFrameBegin(damage.x0, damage.y0, damage.x1, damage.y1);
 }
 
 void WebBackend::setViewport(const Rect& pixels) {
     // Edges are rounded separately so that neighbouring viewports share their border exactly.
-    viewportX0 = std::max(int(std::lround(pixels.x)), 0);
-    viewportY0 = std::max(int(std::lround(pixels.y)), 0);
-    viewportX1 = std::min(int(std::lround(pixels.x + pixels.width)), screenWidth());
-    viewportY1 = std::min(int(std::lround(pixels.y + pixels.height)), screenHeight());
-    clipEmpty = viewportX1 <= viewportX0 || viewportY1 <= viewportY0;
-    if (!clipEmpty) hamsterFrameViewport(viewportX0, viewportY0, viewportX1, viewportY1);
+    viewport.x0 = std::max(int(std::lround(pixels.x)), damage.x0);
+    viewport.y0 = std::max(int(std::lround(pixels.y)), damage.y0);
+    viewport.x1 = std::min(int(std::lround(pixels.x + pixels.width)), damage.x1);
+    viewport.y1 = std::min(int(std::lround(pixels.y + pixels.height)), damage.y1);
+    clipEmpty = viewport.empty();
+    if (!clipEmpty) hamsterFrameViewport(viewport.x0, viewport.y0, viewport.x1, viewport.y1);
 }
 
 void WebBackend::clear(Color color) {
     if (clipEmpty) return;
     const Color c = color.clamped();
-    hamsterFrameClear(viewportX0, viewportY0, viewportX1, viewportY1, c.r, c.g, c.b, c.a);
+    hamsterFrameClear(viewport.x0, viewport.y0, viewport.x1, viewport.y1, c.r, c.g, c.b, c.a);
 }
 
 void WebBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {

@@ -7,7 +7,8 @@
 // The engine backend of the browser: the page's canvas (Canvas 2D at device-pixel resolution),
 // its fonts, pointer and key events, and Web Audio, all through the JavaScript bridges. Pictures
 // are the SVG files themselves, which the browser rasterises at whatever size they are drawn, so
-// one texture serves a picture at every size. Draw coordinates are canvas pixels.
+// one texture serves a picture at every size. Draw coordinates are canvas pixels. The canvas
+// keeps its picture between frames, so a frame redraws only the part the engine says changed.
 class WebBackend : public Backend {
 public:
     WebBackend();
@@ -26,6 +27,7 @@ public:
     int measureText(const std::string& utf8, int fontSize, bool bold) override;
     void releaseTexture(TextureId id) override;
 
+    void setDamage(const Rect& pixels) override;
     void beginFrame() override;
     void setViewport(const Rect& pixels) override;
     void clear(Color color) override;
@@ -50,6 +52,14 @@ private:
     std::unordered_map<TextureId, std::string> pictureOf;
     // The line breaking measures the same words again and again; the page's answer is kept.
     std::unordered_map<std::string, int> measured;
-    int viewportX0 = 0, viewportY0 = 0, viewportX1 = 0, viewportY1 = 0;
+    // The part of the canvas this frame redraws (the canvas keeps the rest), and the viewport
+    // within it; both in whole pixels.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    Box damage;
+    bool damageSet = false;
+    Box viewport;
     bool clipEmpty = false;
 };

@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     nextId: 1,
     lost: false,           // what the canvas showed is gone (resized, or a picture arrived late)
     framesDrawn: 0,        // frames the canvas was drawn in, for the page's tests
+    saved: 0,              // the context's saved states: the damaged box's clip, then the viewport's
     measure: null,
     tinted: null,
     fontFamily: '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic", Meiryo, sans-serif',
@@ -176,26 +177,31 @@ mergeInto(LibraryManager.library, {
     c.textures.delete(id);
   },
 
+  // A frame redraws the damaged box only: the rest of the canvas keeps the last frame's picture.
   hamsterFrameBegin__deps: ['$HamsterCanvas'],
-  hamsterFrameBegin: function() {
-    var x = HamsterCanvas.ctx, cv = HamsterCanvas.canvas;
-    ++HamsterCanvas.framesDrawn;
-    x.restore();
-    x.save();
+  hamsterFrameBegin: function(x0, y0, x1, y1) {
+    var c = HamsterCanvas, x = c.ctx;
+    ++c.framesDrawn;
+    while (c.saved > 0) { x.restore(); --c.saved; }
     x.setTransform(1, 0, 0, 1, 0, 0);
     x.globalAlpha = 1;
     x.globalCompositeOperation = 'source-over';
     x.imageSmoothingEnabled = true;
     x.imageSmoothingQuality = 'high';
+    x.save(); ++c.saved;
+    x.beginPath();
+    x.rect(x0, y0, x1 - x0, y1 - y0);
+    x.clip();
     x.fillStyle = '#000';
-    x.fillRect(0, 0, cv.width, cv.height);
-    x.save();
+    x.fillRect(x0, y0, x1 - x0, y1 - y0);
+    x.save(); ++c.saved;
   },
+  // The viewport lies inside the damaged box, which the caller has already cut it to.
   hamsterFrameViewport__deps: ['$HamsterCanvas'],
   hamsterFrameViewport: function(x0, y0, x1, y1) {
-    var x = HamsterCanvas.ctx;
-    x.restore();
-    x.save();
+    var c = HamsterCanvas, x = c.ctx;
+    x.restore(); --c.saved;
+    x.save(); ++c.saved;
     x.beginPath();
     x.rect(x0, y0, x1 - x0, y1 - y0);
     x.clip();

@@ -1,55 +1,31 @@
 // The web build in Debian's headless chromium: the page's test mode against the headless driver,
 // the first launch at a phone's size, drawing only changed frames, saved state across a reload,
-// and a storage that cannot take the game's writes. Run by scripts/test-web, which builds the web
-// game and the desktop one and sets HAMSTER_WEB_DIR, HAMSTER_BINARY and HAMSTER_WEB_OUT.
+// and a storage that cannot take the game's writes. Run by tests/web/run (HAMSTER_BINARY names
+// the desktop game, for the headless driver's side).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchBrowser, outputDir as outDir, phone, server } from '../lib/harness.mjs';
 
-const webDir = process.env.HAMSTER_WEB_DIR;
 const hamster = process.env.HAMSTER_BINARY;
-const outDir = process.env.HAMSTER_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'hamster-web-out-'));
 const here = path.dirname(new URL(import.meta.url).pathname);
-
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.wav': 'audio/wav' };
-let server, origin, browser;
+// The game as a player opens it: served by the notice server under /play/.
+const origin = `${server.baseUrl}play`;
+let browser;
 
 before(async () => {
-  assert.ok(webDir && fs.existsSync(path.join(webDir, 'hamster.wasm')), 'HAMSTER_WEB_DIR must hold a web build');
-  // A plain static server on loopback: the notice server's own serving is tested with it.
-  server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(webDir, path.normalize(rel));
-    if (!file.startsWith(webDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise(ok => server.listen(0, '127.0.0.1', ok));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  // Playwright gives the browser a new empty profile of its own.
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  server?.close();
 });
 
 async function phonePage(options = {}) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+  const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 3,
                                              isMobile: true, hasTouch: true, locale: 'en-US', ...options });
   const page = await context.newPage();
   const errors = [];
