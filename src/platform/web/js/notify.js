@@ -69,6 +69,7 @@ mergeInto(LibraryManager.library, {
   hamsterNotifyClearAll: function() {
     var h = HamsterNotify;
     if (!h.timers) return;
+    console.log('notifications cleared: ' + h.timers.size + ' to come, ' + h.shown.size + ' shown');
     h.timers.forEach(function(t) { clearTimeout(t); });
     h.timers.clear();
     h.shown.forEach(function(n) { n.close(); });
