@@ -278,7 +278,7 @@ void SharePanel::build(Backend& backend, int screenWidth, int screenHeight) {
     std::vector<std::pair<Action, std::string>> shown;
     shown.emplace_back(Action::Copy, say("Copy text", "テキストをコピー"));
     if (services.download) {
-        shown.emplace_back(Action::Save, say("Download picture", "画像をダウンロード"));
+        shown.emplace_back(Action::Save, say("Download", "ダウンロード"));
     } else {
         shown.emplace_back(Action::Save, say("Save picture", "画像を保存"));
         shown.emplace_back(Action::OpenFolder, say("Open folder", "フォルダを開く"));

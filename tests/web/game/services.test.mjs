@@ -3,9 +3,10 @@
 // machine's browser has none), and reminders through the Notification API.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import http from 'node:http';
 import { server } from '../lib/harness.mjs';
-import { answerDialogs, at, launchBrowser, openGame, tap } from '../lib/game.mjs';
+import { answerDialogs, at, launchBrowser, openGame, positiveButton, tap } from '../lib/game.mjs';
 
 let browser;
 let other;            // a server of another origin that allows every origin
@@ -122,6 +123,25 @@ test('where the browser has a share sheet, the picture and the text go to it', a
   assert.equal(shared.length, 1);
   assert.ok(shared[0].text.length > 0);
   assert.deepEqual(shared[0].files, [{ name: 'hamster.png', type: 'image/png', head: [0x50, 0x4e, 0x47] }]);
+});
+
+test('without a share sheet the game\'s own panel copies the text and downloads the picture', async () => {
+  const { context, page, errors } = await settledGame({ permissions: ['clipboard-read', 'clipboard-write'] });
+  assert.equal(await page.evaluate(() => typeof navigator.share), 'undefined');
+  await tap(page, at.camera, 2500);
+  await tap(page, at.shareCopy, 800);
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.match(copied, /^See my Hamster\n/);
+  const [download] = await Promise.all([page.waitForEvent('download'), tap(page, at.shareDownload, 300)]);
+  assert.match(download.suggestedFilename(), /^hamster-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+  const bytes = fs.readFileSync(await download.path());
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+  assert.deepEqual([bytes.readUInt32BE(16), bytes.readUInt32BE(20)], [1170, 2532]);
+  await page.waitForTimeout(500);
+  await tap(page, at.shareClose, 800);
+  assert.equal(await positiveButton(page), null, 'the panel is closed');
+  await context.close();
+  assert.deepEqual(errors, []);
 });
 
 test('reminders are shown by the page in the background and cleared when the player comes back', async () => {
