@@ -13,17 +13,13 @@ import { answerDialogs, at, firstFrame, launchBrowser, openGame, positiveButton,
          waitForStored } from '../lib/game.mjs';
 
 const hamster = process.env.HAMSTER_BINARY;
-const docs = process.env.WEB_TEST_DOCS;   // when set, the screenshots are also written there
 let browser;
 
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function keep(page, name) {
-  const file = await screenshot(page, name);
-  if (docs) fs.copyFileSync(file, path.join(docs, name));
-  return file;
-}
+// Into the test output, to be looked at (docs/ has them at CSS size).
+const keep = (page, name) => screenshot(page, name);
 
 // The share of the middle of the screen in the menu buttons' cream.
 async function creamShare(page) {
