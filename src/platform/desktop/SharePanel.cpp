@@ -55,8 +55,11 @@ std::vector<std::string> breakOverlong(const std::vector<std::string>& lines, in
 std::string homeShortened(const std::string& path) {
     const char* home = std::getenv("HOME");
     std::string h = home ? home : "";
-    if (h.size() > 1 && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
-    return path;
+    if (h.size() <= 1 || path.rfind(h + "/", 0) != 0) return path;
+    // Appended rather than concatenated: GCC 12 warns falsely about "~" + substr at -O3.
+    std::string shortened = "~";
+    shortened.append(path, h.size(), std::string::npos);
+    return shortened;
 }
 }  // namespace
 
