@@ -5,7 +5,13 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import { execFile } from 'node:child_process';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
 import { server } from '../lib/harness.mjs';
+
+const run = promisify(execFile);
 import { answerDialogs, at, launchBrowser, openGame, positiveButton, tap } from '../lib/game.mjs';
 
 let browser;
@@ -158,5 +164,38 @@ test('reminders are shown by the page in the background and cleared when the pla
   await context.close();
   assert.ok(cleared.length >= 1);
   assert.match(cleared.pop(), /^notifications cleared: [1-9]\d* to come, \d+ shown$/);
+  assert.deepEqual(errors, []);
+});
+
+// Last in this file: the server keeps the ad, and every later start shows it.
+test('a house ad from the notice server is shown as a banner at the bottom, and its link opens in a new tab', async () => {
+  const paint = await browser.newContext({ viewport: { width: 320, height: 50 }, deviceScaleFactor: 1 });
+  const painter = await paint.newPage();
+  await painter.setContent('<body style="margin:0;background:#ff00ff"></body>');
+  const picture = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'house-ad-')), 'banner.png');
+  await painter.screenshot({ path: picture });
+  await paint.close();
+  await run(server.binary, ['ad', 'add', '--store', server.store, '--slot', 'banner', '--image', picture,
+                            '--link', 'https://example.com/other-game']);
+
+  const { context, page, console, errors } = await settledGame();
+  const magenta = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const top = Math.round(c.height * 0.85), d = c.getContext('2d').getImageData(0, top, c.width, c.height - top).data;
+    let n = 0, minY = Infinity;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] > 240 && d[i + 1] < 16 && d[i + 2] > 240) {
+        ++n;
+        minY = Math.min(minY, top + Math.floor(i / 4 / c.width));
+      }
+    }
+    return { share: n / (d.length / 4), top: minY / window.devicePixelRatio };
+  });
+  assert.ok(magenta.share > 0.1, `${JSON.stringify(magenta)}\n${console.filter((l) => l.includes('house ad')).join('\n')}`);
+  await context.route(/example\.com/, (r) => r.fulfill({ contentType: 'text/html', body: '<p>other game</p>' }));
+  const [tab] = await Promise.all([context.waitForEvent('page'), tap(page, [195, magenta.top + 10], 300)]);
+  await tab.waitForLoadState('domcontentloaded').catch(() => {});
+  assert.equal(tab.url(), 'https://example.com/other-game');
+  await context.close();
   assert.deepEqual(errors, []);
 });
