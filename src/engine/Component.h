@@ -23,8 +23,10 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void onGui() {}
+    // The base update and onGui mark the component, so that the passes stop calling a hook
+    // its type does not have (most components have neither).
+    virtual void update() { noUpdate = true; }
+    virtual void onGui() { noGui = true; }
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onDestroy() {}
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -55,6 +57,8 @@ private:
     bool awoken = false;
     bool started = false;
     bool removed = false;
+    bool noUpdate = false;
+    bool noGui = false;
 };
 
 // Gives a component type its copy for instantiate.

@@ -90,6 +90,7 @@ void Engine::registerComponent(Component* c) {
 void Engine::awakeComponent(Component* c) {
     if (c->awoken || c->removed) return;
     c->awoken = true;
+    ++wakes;
     c->awake();
 }
 
@@ -240,13 +241,25 @@ void Engine::deliverQueuedPauses() {
     for (bool paused : queued) applicationPause(paused);
 }
 
+Engine::StartWatch Engine::startWatch() const { return {structureStamp, SceneObject::hierarchyStamp, wakes}; }
+
 void Engine::runStarts() {
+    if (lastStartLook == startWatch() &&
+        std::none_of(waitingDisabled.begin(), waitingDisabled.end(), [](Component* c) { return c->enabled; }))
+        return;
+    // Taken before the look: whatever a start hook changes is looked at again next frame.
+    lastStartLook = startWatch();
+    waitingDisabled.clear();
     // Components made by a start hook also start in this frame.
     Iteration live(*this);
     bool anyStarted = false;
     for (size_t i = 0; i < unstarted.size(); ++i) {
         Component* c = unstarted[i];
-        if (c->removed || c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
+        if (c->removed || c->started || !c->awoken || !c->object().activeInHierarchy()) continue;
+        if (!c->enabled) {
+            waitingDisabled.push_back(c);
+            continue;
+        }
         c->started = true;
         anyStarted = true;
         c->start();
@@ -256,11 +269,24 @@ void Engine::runStarts() {
                         unstarted.end());
 }
 
+void Engine::refreshHooks(HookList& list, bool Component::*lacks) {
+    if (!list.stale && list.stamp == structureStamp) return;
+    list.members.clear();
+    for (Component* c : components)
+        if (!(c->*lacks)) list.members.push_back(c);
+    list.stamp = structureStamp;
+    list.stale = false;
+}
+
 void Engine::runUpdates() {
     Iteration live(*this);
-    updateSnapshot = components;
+    refreshHooks(updaters, &Component::noUpdate);
+    updateSnapshot = updaters.members;
     for (Component* c : updateSnapshot)
-        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->update();
+        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) {
+            c->update();
+            if (c->noUpdate) updaters.stale = true;
+        }
 }
 
 void Engine::runGui() {
@@ -268,9 +294,13 @@ void Engine::runGui() {
     guiPass.screenHeight = screenHeight();
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
     Iteration live(*this);
-    guiSnapshot = components;
+    refreshHooks(guiHooks, &Component::noGui);
+    guiSnapshot = guiHooks.members;
     for (Component* c : guiSnapshot)
-        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->onGui();
+        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) {
+            c->onGui();
+            if (c->noGui) guiHooks.stale = true;
+        }
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(recorder);
     for (Overlay* o : overlays) o->draw(recorder);
@@ -285,9 +315,8 @@ struct UiPlace {
     float scale = 1;
 };
 
-void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, int screenHeight) {
+void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, const Rect& screen) {
     if (!o->activeSelf()) return;
-    const Rect screen(0, 0, float(o->engine().screenWidth()), float(screenHeight));
     auto* rt = o->getComponent<RectTransform>();
     // Under an object that is no interface element, a rectangle anchors to the screen.
     if (!rt) place.up = screen;
@@ -300,47 +329,58 @@ void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, int screenHeigh
         }
         place.alpha *= rt->alpha;
         if (showsOnScreen(place.alpha)) {
-            Rect r(place.up.x, float(screenHeight) - (place.up.y + place.up.height), place.up.width, place.up.height);
-            for (auto& c : o->allComponents())
-                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, place.alpha, place.scale);
+            Rect r(place.up.x, screen.height - (place.up.y + place.up.height), place.up.width, place.up.height);
+            for (Component* c : o->componentsOfType<UiGraphic>())
+                if (auto* g = static_cast<UiGraphic*>(c); g->enabled) g->drawUi(backend, r, place.alpha, place.scale);
         }
     }
-    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child, place, screenHeight);
+    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child, place, screen);
 }
 
-void drawUiTree(Backend& backend, Canvas& canvas, int screenWidth, int screenHeight) {
-    UiPlace place{Rect(0, 0, float(screenWidth), float(screenHeight)), 1, canvas.scaleFactor()};
+void drawUiTree(Backend& backend, Canvas& canvas, const Rect& screen) {
+    UiPlace place{screen, 1, canvas.scaleFactor()};
     // A canvas under other interface elements takes their opacity, as effectiveAlpha does.
     for (SceneObject* p = canvas.object().transform.parent(); p; p = p->transform.parent())
         if (auto* rt = p->getComponent<RectTransform>()) place.alpha *= rt->alpha;
-    drawUiTree(backend, &canvas.object(), place, screenHeight);
+    drawUiTree(backend, &canvas.object(), place, screen);
 }
 
-std::vector<Canvas*> sortedCanvases(const Engine& e) {
-    std::vector<Canvas*> canvases = e.findAll<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}  // namespace
+
+const std::vector<Canvas*>& Engine::sortedCanvases() const {
+    if (canvasStamp != structureStamp) {
+        canvasOrder.reset(everyIndexed<Canvas>());
+        canvasStamp = structureStamp;
+    }
+    canvases.clear();
+    for (Canvas* c : canvasOrder.refresh([](const Canvas& c, int& first, int&) { first = c.sortingOrder; }))
+        if (c->object().activeInHierarchy()) canvases.push_back(c);
     return canvases;
 }
-}  // namespace
 
 void Engine::render() {
     Iteration live(*this);
-    std::vector<Camera*> cameras = findAll<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameraStamp != structureStamp) {
+        cameraOrder.reset(everyIndexed<Camera>());
+        cameraStamp = structureStamp;
+    }
+    cameras.clear();
+    for (Camera* c : cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; }))
+        if (c->object().activeInHierarchy()) cameras.push_back(c);
     if (rendererStamp != structureStamp) {
-        allRenderers.clear();
+        std::vector<Renderer*> all;
         for (Component* c : components)
-            if (auto* r = dynamic_cast<Renderer*>(c)) allRenderers.push_back(r);
+            if (auto* r = dynamic_cast<Renderer*>(c)) all.push_back(r);
+        rendererOrder.reset(all);
         rendererStamp = structureStamp;
     }
     renderers.clear();
-    for (Renderer* r : allRenderers)
+    auto layerAndOrder = [this](const Renderer& r, int& first, int& second) {
+        first = sortingLayerIndex(r.sortingLayerName);
+        second = r.sortingOrder;
+    };
+    for (Renderer* r : rendererOrder.refresh(layerAndOrder))
         if (!r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
-    std::stable_sort(renderers.begin(), renderers.end(), [this](Renderer* a, Renderer* b) {
-        int la = sortingLayerIndex(a->sortingLayerName), lb = sortingLayerIndex(b->sortingLayerName);
-        if (la != lb) return la < lb;
-        return a->sortingOrder < b->sortingOrder;
-    });
     for (Camera* cam : cameras) {
         if (!cam->enabled) continue;
         Rect px = cam->pixelRect();
@@ -350,8 +390,9 @@ void Engine::render() {
         RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize)};
         for (Renderer* r : renderers) r->draw(view);
     }
-    recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(recorder, *canvas, screenWidth(), screenHeight());
+    const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));
+    recorder.setViewport(screen);
+    for (Canvas* canvas : sortedCanvases()) drawUiTree(recorder, *canvas, screen);
 }
 
 void Engine::drawIfChanged() {
@@ -378,16 +419,16 @@ bool hitTree(SceneObject* o, Vec2 p, UiHit& hit) {
         hit.field = f;
         return true;
     }
-    for (auto& c : o->allComponents())
-        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget) return true;
+    for (Component* c : o->componentsOfType<UiGraphic>())
+        if (auto* g = static_cast<UiGraphic*>(c); g->enabled && g->raycastTarget) return true;
     hit.element = nullptr;
     return false;
 }
 }  // namespace
 
 UiHit Engine::uiHitAt(Vec2 position) const {
-    std::vector<Canvas*> canvases = sortedCanvases(*this);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const std::vector<Canvas*> shown = sortedCanvases();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         UiHit hit;
         if (hitTree(&(*it)->object(), position, hit)) return hit;
     }

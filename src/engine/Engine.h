@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/DrawOrder.h"
 #include "engine/DrawRecorder.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
@@ -20,6 +20,8 @@
 #include "engine/TaskScheduler.h"
 #include "engine/TweenRunner.h"
 
+class Camera;
+class Canvas;
 class Component;
 class Overlay;
 class Renderer;
@@ -62,8 +64,13 @@ public:
     // First component of type T on a shown object, in creation order.
     template <class T>
     T* find() const {
+        return findIf<T>([](const T&) { return true; });
+    }
+    // The same, the first that passes a test (without making the list findAll makes).
+    template <class T, class Test>
+    T* findIf(Test test) const {
         for (const auto& [object, t] : indexOf<T>().found)
-            if (object->activeInHierarchy()) return static_cast<T*>(t);
+            if (object->activeInHierarchy() && test(*static_cast<T*>(t))) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T>
@@ -142,7 +149,10 @@ private:
     };
     template <class T>
     const TypeIndex& indexOf() const {
-        TypeIndex& index = typeIndex[std::type_index(typeid(T))];
+        // A slot per type, numbered on first use: no hashing of type names on every find.
+        static const size_t slot = nextTypeSlot++;
+        if (slot >= typeIndex.size()) typeIndex.resize(slot + 1);
+        TypeIndex& index = typeIndex[slot];
         if (index.stamp != structureStamp) {
             index.found.clear();
             for (auto& o : objects)
@@ -152,7 +162,15 @@ private:
         }
         return index;
     }
-    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex;
+    // Every T of the index, shown or not, in find's order.
+    template <class T>
+    std::vector<T*> everyIndexed() const {
+        std::vector<T*> out;
+        for (const auto& [object, t] : indexOf<T>().found) out.push_back(static_cast<T*>(t));
+        return out;
+    }
+    static inline size_t nextTypeSlot = 0;
+    mutable std::vector<TypeIndex> typeIndex;
     uint64_t structureStamp = 1;
     friend class SceneObject;
     void registerComponent(Component* c);
@@ -193,16 +211,44 @@ private:
     Engine* previous;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
+    // The components whose type has the update or onGui hook, in registration order: taken again
+    // when an object or component comes or goes, or a member turned out to lack the hook.
+    struct HookList {
+        uint64_t stamp = 0;
+        bool stale = true;
+        std::vector<Component*> members;
+    };
+    HookList updaters, guiHooks;
+    void refreshHooks(HookList& list, bool Component::*lacks);
     // Each pass iterates its own copy, so a pass that starts another never changes the list under it.
     std::vector<Component*> updateSnapshot;
     std::vector<Component*> guiSnapshot;
     std::vector<Component*> pauseSnapshot;
-    // Every renderer in registration order, kept as the type index is.
-    std::vector<Renderer*> allRenderers;
-    uint64_t rendererStamp = 0;
+    // The draw passes' orders, each set of items taken again when an object or component comes
+    // or goes; renderers in registration order, cameras and canvases in find's.
+    DrawOrder<Renderer> rendererOrder;
+    DrawOrder<Camera> cameraOrder;
+    mutable DrawOrder<Canvas> canvasOrder;
+    uint64_t rendererStamp = 0, cameraStamp = 0;
+    mutable uint64_t canvasStamp = 0;
+    // The shown ones of this frame, in drawing order.
     std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+    mutable std::vector<Canvas*> canvases;
+    const std::vector<Canvas*>& sortedCanvases() const;
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
+    // What could let a waiting component start: something came or went, was shown or hidden, or
+    // woke. While it stays as at the last look, only the waiting ones that lacked nothing but
+    // their enabled flag are looked at again.
+    struct StartWatch {
+        uint64_t structure = 0, hierarchy = 0, wakes = 0;
+        bool operator==(const StartWatch&) const = default;
+    };
+    StartWatch startWatch() const;
+    StartWatch lastStartLook;
+    uint64_t wakes = 0;
+    std::vector<Component*> waitingDisabled;
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;
     std::vector<std::string> sortingLayers{"Default"};
