@@ -241,14 +241,14 @@ void Engine::deliverQueuedPauses() {
     for (bool paused : queued) applicationPause(paused);
 }
 
-Engine::StartWatch Engine::startWatch() const { return {structureStamp, SceneObject::hierarchyStamp, wakes}; }
+Engine::Watch Engine::watch() const { return {structureStamp, SceneObject::hierarchyStamp, wakes, starts}; }
 
 void Engine::runStarts() {
-    if (lastStartLook == startWatch() &&
+    if (lastStartLook == watch() &&
         std::none_of(waitingDisabled.begin(), waitingDisabled.end(), [](Component* c) { return c->enabled; }))
         return;
     // Taken before the look: whatever a start hook changes is looked at again next frame.
-    lastStartLook = startWatch();
+    lastStartLook = watch();
     waitingDisabled.clear();
     // Components made by a start hook also start in this frame.
     Iteration live(*this);
@@ -261,6 +261,7 @@ void Engine::runStarts() {
             continue;
         }
         c->started = true;
+        ++starts;
         anyStarted = true;
         c->start();
     }
@@ -269,24 +270,38 @@ void Engine::runStarts() {
                         unstarted.end());
 }
 
-void Engine::refreshHooks(HookList& list, bool Component::*lacks) {
-    if (!list.stale && list.stamp == structureStamp) return;
-    list.members.clear();
-    for (Component* c : components)
-        if (!(c->*lacks)) list.members.push_back(c);
-    list.stamp = structureStamp;
-    list.stale = false;
+void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*hook)()) {
+    auto due = [lacks](const Component* c) {
+        return !(c->*lacks) && !c->removed && c->started && c->object().activeInHierarchy();
+    };
+    if (list.stale || !(list.taken == watch())) {
+        list.members.clear();
+        for (size_t i = 0; i < components.size(); ++i)
+            if (due(components[i])) list.members.push_back(i);
+        list.taken = watch();
+        list.stale = false;
+    }
+    // Components are only added to during the passes (they are freed at the end of the frame), so
+    // the pass's own are the first `count` and their places hold while hooks add more.
+    const size_t count = components.size();
+    size_t next = 0;
+    for (size_t member : list.members) {
+        if (!(list.taken == watch())) break;
+        Component* c = components[member];
+        next = member + 1;
+        if (!c->enabled) continue;
+        (c->*hook)();
+        if (c->*lacks) list.stale = true;
+    }
+    if (list.taken == watch()) return;
+    // Something was made, shown or hidden during the pass: the rest of it asks every component.
+    for (size_t i = next; i < count; ++i)
+        if (Component* c = components[i]; due(c) && c->enabled) (c->*hook)();
 }
 
 void Engine::runUpdates() {
     Iteration live(*this);
-    refreshHooks(updaters, &Component::noUpdate);
-    updateSnapshot = updaters.members;
-    for (Component* c : updateSnapshot)
-        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) {
-            c->update();
-            if (c->noUpdate) updaters.stale = true;
-        }
+    runHook(updaters, &Component::noUpdate, &Component::update);
 }
 
 void Engine::runGui() {
@@ -294,13 +309,7 @@ void Engine::runGui() {
     guiPass.screenHeight = screenHeight();
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
     Iteration live(*this);
-    refreshHooks(guiHooks, &Component::noGui);
-    guiSnapshot = guiHooks.members;
-    for (Component* c : guiSnapshot)
-        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) {
-            c->onGui();
-            if (c->noGui) guiHooks.stale = true;
-        }
+    runHook(guiHooks, &Component::noGui, &Component::onGui);
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(recorder);
     for (Overlay* o : overlays) o->draw(recorder);

@@ -211,18 +211,24 @@ private:
     Engine* previous;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
-    // The components whose type has the update or onGui hook, in registration order: taken again
-    // when an object or component comes or goes, or a member turned out to lack the hook.
+    // What the passes' kept lists depend on: objects or components came or went, were shown or
+    // hidden, woke or started. While it stays the same, a kept list holds.
+    struct Watch {
+        uint64_t structure = 0, hierarchy = 0, wakes = 0, starts = 0;
+        bool operator==(const Watch&) const = default;
+    };
+    Watch watch() const;
+    uint64_t wakes = 0, starts = 0;
+    // Where in the components the started, shown ones whose type has the update or onGui hook
+    // are; taken again when the watch moves or a member turned out to lack the hook.
     struct HookList {
-        uint64_t stamp = 0;
+        Watch taken;
         bool stale = true;
-        std::vector<Component*> members;
+        std::vector<size_t> members;
     };
     HookList updaters, guiHooks;
-    void refreshHooks(HookList& list, bool Component::*lacks);
-    // Each pass iterates its own copy, so a pass that starts another never changes the list under it.
-    std::vector<Component*> updateSnapshot;
-    std::vector<Component*> guiSnapshot;
+    void runHook(HookList& list, bool Component::*lacks, void (Component::*hook)());
+    // The pause pass iterates its own copy, so a hook that adds components never changes the list under it.
     std::vector<Component*> pauseSnapshot;
     // The draw passes' orders, each set of items taken again when an object or component comes
     // or goes; renderers in registration order, cameras and canvases in find's.
@@ -238,16 +244,9 @@ private:
     const std::vector<Canvas*>& sortedCanvases() const;
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
-    // What could let a waiting component start: something came or went, was shown or hidden, or
-    // woke. While it stays as at the last look, only the waiting ones that lacked nothing but
-    // their enabled flag are looked at again.
-    struct StartWatch {
-        uint64_t structure = 0, hierarchy = 0, wakes = 0;
-        bool operator==(const StartWatch&) const = default;
-    };
-    StartWatch startWatch() const;
-    StartWatch lastStartLook;
-    uint64_t wakes = 0;
+    // A waiting component starts only once the watch moves, or when one that lacked nothing but
+    // its enabled flag has it: while the watch stays, only those are looked at again.
+    Watch lastStartLook;
     std::vector<Component*> waitingDisabled;
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;
