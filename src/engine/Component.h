@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,7 @@ private:
     bool removed = false;
     bool noUpdate = false;
     bool noGui = false;
+    uint64_t registration = 0;   // the engine's count when it came: its place in the passes
 };
 
 // Gives a component type its copy for instantiate.

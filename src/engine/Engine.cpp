@@ -82,6 +82,7 @@ SceneObject* Engine::findObject(const std::string& name) const {
 
 void Engine::registerComponent(Component* c) {
     ++structureStamp;
+    c->registration = ++registrations;
     components.push_back(c);
     unstarted.push_back(c);
     if (!building && c->object().activeInHierarchy()) awakeComponent(c);
@@ -377,9 +378,12 @@ void Engine::render() {
     for (Camera* c : cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; }))
         if (c->object().activeInHierarchy()) cameras.push_back(c);
     if (rendererStamp != structureStamp) {
+        // Ties draw in registration order.
         std::vector<Renderer*> all;
-        for (Component* c : components)
-            if (auto* r = dynamic_cast<Renderer*>(c)) all.push_back(r);
+        for (auto& o : objects)
+            if (!o->isDestroyed())
+                for (Component* c : o->componentsOfType<Renderer>()) all.push_back(static_cast<Renderer*>(c));
+        std::sort(all.begin(), all.end(), [](Renderer* a, Renderer* b) { return a->registration < b->registration; });
         rendererOrder.reset(all);
         rendererStamp = structureStamp;
     }

@@ -155,9 +155,10 @@ private:
         TypeIndex& index = typeIndex[slot];
         if (index.stamp != structureStamp) {
             index.found.clear();
+            // Each object keeps its own answers, so only objects new since the last build cast.
             for (auto& o : objects)
                 if (!o->isDestroyed())
-                    for (T* t : o->getComponents<T>()) index.found.emplace_back(o.get(), t);
+                    for (Component* c : o->componentsOfType<T>()) index.found.emplace_back(o.get(), static_cast<T*>(c));
             index.stamp = structureStamp;
         }
         return index;
@@ -218,7 +219,7 @@ private:
         bool operator==(const Watch&) const = default;
     };
     Watch watch() const;
-    uint64_t wakes = 0, starts = 0;
+    uint64_t wakes = 0, starts = 0, registrations = 0;
     // Where in the components the started, shown ones whose type has the update or onGui hook
     // are; taken again when the watch moves or a member turned out to lack the hook.
     struct HookList {
