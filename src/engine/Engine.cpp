@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiInputField.h"
 
@@ -316,47 +317,6 @@ void Engine::runGui() {
     for (Overlay* o : overlays) o->draw(recorder);
 }
 
-namespace {
-// The tree is walked once from the canvas down, each element's rectangle and opacity made from
-// its parent's, which asking each element on its own would recompute up to the canvas.
-struct UiPlace {
-    Rect up;           // y up, as the anchors are
-    float alpha = 1;
-    float scale = 1;
-};
-
-void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, const Rect& screen) {
-    if (!o->activeSelf()) return;
-    auto* rt = o->getComponent<RectTransform>();
-    // Under an object that is no interface element, a rectangle anchors to the screen.
-    if (!rt) place.up = screen;
-    if (rt) {
-        if (auto* canvas = o->getComponent<Canvas>()) {
-            place.up = screen;
-            place.scale = canvas->scaleFactor();
-        } else {
-            place.up = rt->rectUpWithin(place.up, place.scale);
-        }
-        place.alpha *= rt->alpha;
-        if (showsOnScreen(place.alpha)) {
-            Rect r(place.up.x, screen.height - (place.up.y + place.up.height), place.up.width, place.up.height);
-            for (Component* c : o->componentsOfType<UiGraphic>())
-                if (auto* g = static_cast<UiGraphic*>(c); g->enabled) g->drawUi(backend, r, place.alpha, place.scale);
-        }
-    }
-    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child, place, screen);
-}
-
-void drawUiTree(Backend& backend, Canvas& canvas, const Rect& screen) {
-    UiPlace place{screen, 1, canvas.scaleFactor()};
-    // A canvas under other interface elements takes their opacity, as effectiveAlpha does.
-    for (SceneObject* p = canvas.object().transform.parent(); p; p = p->transform.parent())
-        if (auto* rt = p->getComponent<RectTransform>()) place.alpha *= rt->alpha;
-    drawUiTree(backend, &canvas.object(), place, screen);
-}
-
-}  // namespace
-
 const std::vector<Canvas*>& Engine::sortedCanvases() const {
     if (canvasStamp != structureStamp) {
         canvasOrder.reset(everyIndexed<Canvas>());
@@ -405,7 +365,15 @@ void Engine::render() {
     }
     const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));
     recorder.setViewport(screen);
-    for (Canvas* canvas : sortedCanvases()) drawUiTree(recorder, *canvas, screen);
+    if (!(uiListsTaken == watch())) {
+        uiLists.clear();
+        uiListsTaken = watch();
+    }
+    for (Canvas* canvas : sortedCanvases()) {
+        auto list = std::find_if(uiLists.begin(), uiLists.end(), [canvas](const UiDrawList& l) { return &l.canvas() == canvas; });
+        if (list == uiLists.end()) list = uiLists.emplace(uiLists.end(), *canvas);
+        list->draw(recorder, screen);
+    }
 }
 
 void Engine::drawIfChanged() {

@@ -19,6 +19,7 @@
 #include "engine/Task.h"
 #include "engine/TaskScheduler.h"
 #include "engine/TweenRunner.h"
+#include "engine/ui/UiDrawList.h"
 
 class Camera;
 class Canvas;
@@ -243,6 +244,9 @@ private:
     std::vector<Camera*> cameras;
     mutable std::vector<Canvas*> canvases;
     const std::vector<Canvas*>& sortedCanvases() const;
+    // Each shown canvas's interface in drawing order, made again when the watch moves.
+    std::vector<UiDrawList> uiLists;
+    Watch uiListsTaken;
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
     // A waiting component starts only once the watch moves, or when one that lacked nothing but
