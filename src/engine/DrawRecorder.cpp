@@ -1,5 +1,7 @@
 #include "engine/DrawRecorder.h"
 
+#include "engine/DamageArea.h"
+
 void DrawRecorder::begin() {
     recording.clear();
     recordingFrame = true;
@@ -7,6 +9,8 @@ void DrawRecorder::begin() {
 }
 
 void DrawRecorder::replay() {
+    const int w = target->screenWidth(), h = target->screenHeight();
+    target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
     target->beginFrame();
     for (const DrawCommand& c : recording) {
         switch (c.kind) {
