@@ -9,8 +9,10 @@ void DrawRecorder::begin() {
 }
 
 void DrawRecorder::replay() {
-    const int w = target->screenWidth(), h = target->screenHeight();
-    target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
+    if (target->wantsDamage()) {
+        const int w = target->screenWidth(), h = target->screenHeight();
+        target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
+    }
     target->beginFrame();
     for (const DrawCommand& c : recording) {
         switch (c.kind) {
