@@ -13,7 +13,7 @@ struct _SDL_AudioStream;
 // piece of the file is ever in memory, where the whole converted track would be megabytes.
 class MusicStream {
 public:
-    static constexpr size_t kPieceBytes = 16 * 1024;
+    static constexpr size_t kPieceBytes = 4 * 1024;
 
     // Null (and logged) when the file cannot be read or holds no PCM samples.
     static std::unique_ptr<MusicStream> open(const std::string& path, int mixerRate, bool loop,
