@@ -68,11 +68,16 @@ measure() {
     cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
 }
 
-# A device that has been greeted already, its clock ten minutes back, so every window run is a
-# usual later launch: the growth report opens and the pet wanders in state NORMAL.
+# A device that has been greeted already (a first launch passes through the push scene before its
+# two greetings), its clock ten minutes back, so every window run is a usual later launch: the
+# growth report opens and the pet wanders in state NORMAL.
 seed=$tmp/seed
-printf 'frames 3\nanswer positive\nanswer positive\nwait 1\n' |
-    "$game" --headless --data-dir "$seed" --now "$(date -u -d '-10 min' +%Y-%m-%dT%H:%M:%SZ)" --script - >"$tmp/seed.out"
+if ! printf 'frames 12\nanswer positive\nanswer positive\nwait 1\n' |
+    "$game" --headless --data-dir "$seed" --now "$(date -u -d '-10 min' +%Y-%m-%dT%H:%M:%SZ)" --script - >"$tmp/seed.out"; then
+    echo "whole_process: greeting the seed device failed:" >&2
+    grep '"error"' "$tmp/seed.out" >&2 || tail -n 5 "$tmp/seed.out" >&2
+    exit 1
+fi
 fresh_data() { rm -rf "$tmp/data"; cp -r "$seed" "$tmp/data"; echo "$tmp/data"; }
 
 # The report opens in the first frames; it is answered once it is up. The long final wait leaves
