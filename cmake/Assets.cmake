@@ -1,9 +1,23 @@
 # Game assets in ${ASSET_DIR}: sound and music synthesised by tools/synth, sprites copied from assets/.
 
 file(GLOB SYNTH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
-add_executable(synth ${SYNTH_SRC})
-target_compile_options(synth PRIVATE ${WARN})
-set_target_properties(synth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+if(EMSCRIPTEN)
+  # The synth runs at build time, so the browser build makes it with the machine's own compiler.
+  set(SYNTH ${CMAKE_BINARY_DIR}/tools/synth)
+  add_custom_command(OUTPUT ${SYNTH}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools
+    COMMAND c++ -std=c++20 -O2 -o ${SYNTH} ${SYNTH_SRC}
+    DEPENDS ${SYNTH_SRC}
+    COMMENT "Building the sound synth for this machine"
+    VERBATIM)
+  set(SYNTH_DEPENDS ${SYNTH})
+else()
+  add_executable(synth ${SYNTH_SRC})
+  target_compile_options(synth PRIVATE ${WARN})
+  set_target_properties(synth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  set(SYNTH synth)
+  set(SYNTH_DEPENDS synth)
+endif()
 
 set(SYNTH_OUTPUTS
   ${ASSET_DIR}/Audio/SE/jump12.wav
@@ -15,8 +29,8 @@ set(SYNTH_OUTPUTS
   ${ASSET_DIR}/Audio/BGM/bgm3.wav)
 # Depending on the target re-runs the synth exactly when it is rebuilt, i.e. when its sources change.
 add_custom_command(OUTPUT ${SYNTH_OUTPUTS}
-  COMMAND synth ${ASSET_DIR}
-  DEPENDS synth
+  COMMAND ${SYNTH} ${ASSET_DIR}
+  DEPENDS ${SYNTH_DEPENDS}
   COMMENT "Synthesising sound effects and music into ${ASSET_DIR}/Audio"
   VERBATIM)
 

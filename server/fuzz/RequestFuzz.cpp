@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as an HTTP request, through the same parser limits as the
-// server, the target parser and every route, over an in-memory store.
+// server, the target parser and every route, over an in-memory store, with the browser-test
+// page as the web folder and one allowed origin.
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -14,7 +15,13 @@ namespace http = boost::beast::http;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SqliteStore store(":memory:");
-    static Router router(store, RouterConfig{}, [] { return int64_t(1'800'000'000); });
+    static RouterConfig config = [] {
+        RouterConfig c;
+        c.web = StaticFilesConfig{FUZZ_WEB_ROOT};
+        c.allowedOrigins = {"https://game.example"};
+        return c;
+    }();
+    static Router router(store, config, [] { return int64_t(1'800'000'000); });
     static bool seeded = [] {
         store.putNotice({"1", "hello", "https://a", ""});
         store.setAdType(R"({"banner_type":"admob"})");
@@ -33,8 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     boost::beast::error_code ec;
     parser.put(boost::asio::buffer(bytes), ec);
     if (!ec && parser.is_header_done()) {
-        if (auto r = RequestTarget::parse(std::string(parser.get().target()))) {
+        const auto& req = parser.get();
+        if (auto r = RequestTarget::parse(std::string(req.target()))) {
             r->clientAddress = "127.0.0.1";
+            r->method = req.method() == http::verb::head ? Method::Head
+                        : req.method() == http::verb::options ? Method::Options : Method::Get;
+            auto copy = [&](http::field f, std::string& to) {
+                if (auto it = req.find(f); it != req.end()) to = std::string(it->value());
+            };
+            copy(http::field::host, r->host);
+            copy(http::field::origin, r->origin);
+            copy(http::field::if_none_match, r->ifNoneMatch);
+            copy(http::field::accept_encoding, r->acceptEncoding);
+            copy(http::field::access_control_request_method, r->corsMethod);
+            copy(http::field::access_control_request_headers, r->corsHeaders);
             router.handle(*r);
         }
     }

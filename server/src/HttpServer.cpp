@@ -61,37 +61,67 @@ private:
         if (ec) return respond(errorReply(ec == http::error::header_limit ? 431 : 400), false, 11, "-", "-");
         auto& req = parser->get();
         const unsigned minor = req.version() == 10 ? 0 : 1;
-        if (req.method() != http::verb::get)
+        const auto method = methodOf(req.method());
+        if (!method)
             return respond(errorReply(405), req.keep_alive(), minor, req.method_string().substr(0, 16), "-");
+        const beast::string_view name = req.method_string();
         auto parsed = RequestTarget::parse(std::string_view(req.target().data(), req.target().size()));
-        if (!parsed) return respond(errorReply(400), req.keep_alive(), minor, "GET", "-");
+        if (!parsed) return respond(errorReply(400), req.keep_alive(), minor, name, "-");
+        parsed->method = *method;
         parsed->clientAddress = address;
-        respond(server.router.handle(*parsed), req.keep_alive(), minor, "GET", parsed->path);
+        copyHeader(req, http::field::host, parsed->host);
+        copyHeader(req, http::field::origin, parsed->origin);
+        copyHeader(req, http::field::if_none_match, parsed->ifNoneMatch);
+        copyHeader(req, http::field::accept_encoding, parsed->acceptEncoding);
+        if (*method == Method::Options) {
+            copyHeader(req, http::field::access_control_request_method, parsed->corsMethod);
+            copyHeader(req, http::field::access_control_request_headers, parsed->corsHeaders);
+        }
+        respond(server.router.handle(*parsed), req.keep_alive(), minor, name, parsed->path, *method == Method::Head);
+    }
+
+    static std::optional<Method> methodOf(http::verb verb) {
+        switch (verb) {
+            case http::verb::get: return Method::Get;
+            case http::verb::head: return Method::Head;
+            case http::verb::options: return Method::Options;
+            default: return std::nullopt;
+        }
+    }
+
+    static void copyHeader(const http::request<http::empty_body>& req, http::field field, std::string& to) {
+        auto it = req.find(field);
+        if (it != req.end()) to.assign(it->value().data(), it->value().size());
     }
 
     static Reply errorReply(int status) {
         Reply r;
         r.status = status;
         r.contentType = "text/plain; charset=utf-8";
-        r.body = status == 405 ? "only GET\n" : status == 431 ? "headers too large\n" : "bad request\n";
+        r.body = status == 405 ? "only GET, HEAD and OPTIONS\n" : status == 431 ? "headers too large\n" : "bad request\n";
         return r;
     }
 
-    void respond(Reply reply, bool keepAlive, unsigned minor, beast::string_view method, std::string_view path) {
+    void respond(Reply reply, bool keepAlive, unsigned minor, beast::string_view method, std::string_view path,
+                 bool headOnly = false) {
         keep = keepAlive && !server.stopping;
         ResponseHead::write(head, reply, keep, minor);
+        shared = std::move(reply.sharedBody);
         body = std::move(reply.body);
-        logRequest(method, path, reply.status);
+        const size_t sent = headOnly ? 0 : shared ? shared->size() : body.size();
+        logRequest(method, path, reply.status, sent);
         stream.expires_after(std::chrono::seconds(server.config.readTimeoutSeconds));
-        const std::array<asio::const_buffer, 2> bytes{asio::buffer(head), asio::buffer(body)};
+        const std::array<asio::const_buffer, 2> bytes{
+            asio::buffer(head), asio::buffer(shared ? *shared : body, sent)};
         asio::async_write(stream, bytes, [self = shared_from_this()](beast::error_code ec, size_t) {
+            self->shared.reset();
             if (ec || !self->keep) return self->close();
             self->read(self->server.config.idleTimeoutSeconds);
         });
     }
 
     // The path only: codes and names travel in the query and never reach the log.
-    void logRequest(beast::string_view method, std::string_view path, int status) {
+    void logRequest(beast::string_view method, std::string_view path, int status, size_t sent) {
         logLine.assign(address);
         logLine += ' ';
         logLine.append(method.data(), method.size());
@@ -100,7 +130,7 @@ private:
         logLine += ' ';
         logLine += std::to_string(status);
         logLine += ' ';
-        logLine += std::to_string(body.size());
+        logLine += std::to_string(sent);
         server.log.line(logLine);
     }
 
@@ -116,6 +146,7 @@ private:
     std::optional<http::request_parser<http::empty_body>> parser;
     // Reused from request to request on this connection.
     std::string head, body, logLine;
+    std::shared_ptr<const std::string> shared;   // a kept file's bytes, held until they are written
     bool keep = false;
     std::string address;
 };

@@ -40,6 +40,7 @@ std::optional<Request> RequestTarget::parse(std::string_view target) {
     r.path = std::move(*path);
     if (q == std::string_view::npos) return r;
     std::string_view rest = target.substr(q + 1);
+    r.queryText.assign(rest);
     size_t keys = 0;
     while (!rest.empty()) {
         size_t amp = rest.find('&');

@@ -13,6 +13,15 @@ void appendValue(std::string& out, const std::string& value) {
         if (c != '\r' && c != '\n') out.push_back(c);
 }
 
+// Written only when it has a value.
+void header(std::string& out, const char* name, const std::string& value) {
+    if (value.empty()) return;
+    out += "\r\n";
+    out += name;
+    out += ": ";
+    appendValue(out, value);
+}
+
 struct DateHeader {};
 }  // namespace
 
@@ -39,17 +48,20 @@ void ResponseHead::write(std::string& out, const Reply& reply, bool keepAlive, u
     out.append(reason.data(), reason.size());
     out += "\r\nServer: notice-server\r\nDate: ";
     out += secondText<DateHeader>(ResponseHead::httpDate);
-    out += "\r\nContent-Type: ";
-    appendValue(out, reply.contentType);
-    out += "\r\nCache-Control: ";
-    appendValue(out, reply.cacheControl);
-    if (!reply.location.empty()) {
-        out += "\r\nLocation: ";
-        appendValue(out, reply.location);
+    // A 304 and a 204 carry no body, so neither a type nor a length.
+    const bool bodiless = reply.status == 304 || reply.status == 204;
+    if (!bodiless) header(out, "Content-Type", reply.contentType);
+    header(out, "Cache-Control", reply.cacheControl);
+    header(out, "Location", reply.location);
+    header(out, "ETag", reply.etag);
+    header(out, "Content-Encoding", reply.contentEncoding);
+    header(out, "Vary", reply.vary);
+    for (const auto& [name, value] : reply.headers) header(out, name.c_str(), value);
+    if (reply.status == 405) out += "\r\nAllow: GET, HEAD, OPTIONS";
+    if (!bodiless) {
+        out += "\r\nContent-Length: ";
+        out += std::to_string(reply.bytes().size());
     }
-    if (reply.status == 405) out += "\r\nAllow: GET";
-    out += "\r\nContent-Length: ";
-    out += std::to_string(reply.body.size());
     // HTTP/1.1 keeps a connection by default, 1.0 closes it unless told otherwise.
     if (!keepAlive) out += "\r\nConnection: close";
     else if (httpMinor == 0) out += "\r\nConnection: keep-alive";

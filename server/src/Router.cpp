@@ -50,7 +50,10 @@ const std::string* field(const Request& r, const char* key) {
 }  // namespace
 
 Router::Router(NoticeStore& s, RouterConfig c, std::function<int64_t()> now)
-    : store(s), config(std::move(c)), clock(now ? std::move(now) : std::function<int64_t()>(systemNow)) {}
+    : store(s), config(std::move(c)), clock(now ? std::move(now) : std::function<int64_t()>(systemNow)),
+      cors(config.allowedOrigins), web(config.web ? std::make_unique<StaticFiles>(*config.web) : nullptr) {}
+
+Router::~Router() = default;
 
 Reply Router::error(int status, const std::string& text) {
     Reply r;
@@ -61,6 +64,28 @@ Reply Router::error(int status, const std::string& text) {
 }
 
 Reply Router::handle(const Request& request) {
+    if (web && web->owns(request.path))
+        return request.method == Method::Options ? options() : web->serve(request);
+    // The routes change data on GET, so a page from an origin not allowed is refused outright
+    // rather than only kept from reading the reply.
+    const CorsPolicy::Verdict verdict = cors.judge(request);
+    if (verdict == CorsPolicy::Verdict::Denied) return error(403, "origin not allowed");
+    if (cors.preflight(request)) return cors.preflightReply(request);
+    Reply r = request.method == Method::Options ? options() : route(request);
+    if (verdict == CorsPolicy::Verdict::Allowed) cors.allow(request, r);
+    // A shared cache must not hand one origin's reply to another.
+    if (cors.any()) r.vary = "Origin";
+    return r;
+}
+
+Reply Router::options() {
+    Reply r;
+    r.status = 204;
+    r.headers.emplace_back("Allow", "GET, HEAD, OPTIONS");
+    return r;
+}
+
+Reply Router::route(const Request& request) {
     for (const auto& [key, value] : request.query)
         if (key.size() > 64 || value.size() > kMaxQueryValue) return error(400, "query value too long");
     try {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "ContentType.h"
 #include "HttpServer.h"
 #include "NoticeStore.h"
 #include "RequestLog.h"
@@ -38,16 +39,6 @@ bool splitHostPort(const std::string& listen, std::string& host, uint16_t& port)
     return !host.empty();
 }
 
-std::string contentTypeOf(const std::string& path) {
-    auto ends = [&](const char* ext) {
-        std::string e(ext);
-        return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
-    };
-    if (ends(".png")) return "image/png";
-    if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
-    if (ends(".svg")) return "image/svg+xml";
-    return {};
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +66,11 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)->capture_default_str();
     serve->add_option("--failure-window", routes.failureWindowSeconds, "Seconds of the wrong-code window")
         ->check(CLI::PositiveNumber)->capture_default_str();
+    std::string webRoot;
+    serve->add_option("--web-root", webRoot, "A built web game folder, served under /play/")
+        ->check(CLI::ExistingDirectory);
+    serve->add_option("--allow-origin", routes.allowedOrigins,
+                      "An origin (scheme://host[:port]) whose pages may call the routes; repeatable");
     serve->add_option("--other-apps-url", routes.otherAppsUrl, "Where redirect_otherapps sends the browser")
         ->capture_default_str();
 
@@ -126,10 +122,17 @@ int main(int argc, char** argv) {
         }
         http.host = host;
         routes.codeLifetimeSeconds = codeDays * 86400;
+        if (!webRoot.empty()) routes.web = StaticFilesConfig{webRoot};
         auto s = openStore(store);
-        Router router(*s, routes);
+        std::unique_ptr<Router> router;
+        try {
+            router = std::make_unique<Router>(*s, routes);
+        } catch (const std::exception& e) {
+            std::cerr << "notice-server: " << e.what() << '\n';
+            return 2;
+        }
         RequestLog log(stderr);
-        HttpServer server(router, log, http);
+        HttpServer server(*router, log, http);
         try {
             auto bound = server.listen();
             // Scripts read the address from the first line.
@@ -168,8 +171,8 @@ int main(int argc, char** argv) {
     } else if (*adAdd) {
         std::ifstream in(imageFile, std::ios::binary);
         house.image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        house.contentType = contentTypeOf(imageFile);
-        if (house.contentType.empty() || house.image.empty() || house.image.size() > (4u << 20)) {
+        house.contentType = ContentType::forPath(imageFile);
+        if (!ContentType::isImage(house.contentType) || house.image.empty() || house.image.size() > (4u << 20)) {
             std::cerr << "notice-server: the picture must be a PNG, JPEG or SVG file of at most 4 MiB\n";
             return 2;
         }

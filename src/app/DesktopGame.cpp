@@ -123,6 +123,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     sdl.softwareRenderer = o.softwareRenderer;
     // The bake run leaves the user's cache alone, so that everything it draws is rasterised afresh.
     sdl.pictureCache = o.bakePictures.empty() ? UserFolders::cache() + "/pictures" : std::string();
+    sdl.fontCache = o.bakePictures.empty() ? UserFolders::cache() + "/fonts" : std::string();
     sdl.drawPathFile = o.bakePictures.empty() ? UserFolders::cache() + "/draw-path.txt" : std::string();
     sdl.shippedPictures = o.assetDir + "/pictures";
     sdl.bakePictures = o.bakePictures;

@@ -14,6 +14,7 @@
 #include "online/ServerNotice.h"
 #include "online/AdManager.h"
 #include "platform/Platform.h"
+#include "platform/NotificationBatch.h"
 #include "platform/SettingsBatch.h"
 
 void AppManager::awake() {
@@ -142,6 +143,8 @@ void AppManager::onApplicationPause(bool paused) {
 void AppManager::_registerLocalNotifications() {
     std::string name = playerClass ? playerClass->GetPlayerName() : platform().settings->getString("playerName", "");
     const std::string& d = Define::DEFAULA_PLAYE_NAME;
+    // The clear and every reminder after it reach the device's schedule together.
+    NotificationBatch batch(platform().notifications);
     LocalNotification::AllClear();
     int k = 0;
     // A reminder whose moment has already passed is not scheduled at all.

@@ -1,5 +1,7 @@
 #include "engine/DrawRecorder.h"
 
+#include "engine/DamageArea.h"
+
 void DrawRecorder::begin() {
     recording.clear();
     recordingFrame = true;
@@ -8,6 +10,8 @@ void DrawRecorder::begin() {
 bool DrawRecorder::changed() const { return stale || recording != shown; }
 
 void DrawRecorder::replay() {
+    const int w = target->screenWidth(), h = target->screenHeight();
+    target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
     target->beginFrame();
     for (const DrawCommand& c : recording) {
         switch (c.kind) {

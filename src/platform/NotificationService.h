@@ -31,6 +31,9 @@ public:
     virtual int schedule(const Notification& notification, const std::string& channelId) = 0;
     // Cancels every scheduled notification of the app, then removes every one being shown.
     virtual void clearAll() = 0;
+    // Changes between the two are kept together and stored at the end in one go (NotificationBatch).
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 
     static const char* importanceName(Importance importance);
 };

@@ -48,7 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"KeptHttp10", reply(200, ""), true, 0,
                  "HTTP/1.1 200 OK\r\n" + kJson + "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n"},
         HeadCase{"MethodNotAllowed", reply(405, ""), true, 1,
-                 "HTTP/1.1 405 Method Not Allowed\r\n" + kJson + "Allow: GET\r\nContent-Length: 0\r\n\r\n"},
+                 "HTTP/1.1 405 Method Not Allowed\r\n" + kJson + "Allow: GET, HEAD, OPTIONS\r\nContent-Length: 0\r\n\r\n"},
+        // A 304 names the tag and the caching again but has no type or length; headers with no value are left out.
+        HeadCase{"NotModified", [] {
+                     Reply r = reply(304, "");
+                     r.etag = "\"1f-2a\"";
+                     r.vary = "Accept-Encoding";
+                     r.cacheControl = "no-cache";
+                     r.headers = {{"X-Content-Type-Options", "nosniff"}};
+                     return r;
+                 }(), true, 1,
+                 "HTTP/1.1 304 Not Modified\r\nServer: notice-server\r\nCache-Control: no-cache\r\nETag: \"1f-2a\"\r\n"
+                 "Vary: Accept-Encoding\r\nX-Content-Type-Options: nosniff\r\n\r\n"},
         // A configured address with a line break in it cannot add a header.
         HeadCase{"RedirectWithoutLineBreaks", reply(302, "", "https://a/\r\nSet-Cookie: x"), true, 1,
                  "HTTP/1.1 302 Found\r\n" + kJson + "Location: https://a/Set-Cookie: x\r\nContent-Length: 0\r\n\r\n"}),

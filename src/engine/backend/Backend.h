@@ -62,6 +62,10 @@ public:
     // A frame is drawn only when it changes the picture, so a window must keep showing the last
     // one presented. Texture ids are never handed out twice: equal ids draw equal pictures.
     virtual void beginFrame() = 0;
+    // Said before beginFrame: the part of the screen (whole pixels) where this frame's picture may
+    // differ from the last one presented. A backend that keeps its picture between frames may
+    // redraw and present only that part; the frame's calls are all made either way.
+    virtual void setDamage(const Rect& /*pixels*/) {}
     // Clips the following draws; their coordinates stay absolute screen pixels.
     virtual void setViewport(const Rect& pixels) = 0;
     virtual void clear(Color color) = 0;                     // fills the current viewport

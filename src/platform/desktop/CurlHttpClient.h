@@ -1,15 +1,19 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/HttpClient.h"
 
-// The HTTP client of the desktop and the driver: libcurl's multi interface, advanced a step in
-// poll() without ever waiting. Only http and https, certificates verified, no redirect followed,
-// and each request bounded in connect time, total time and reply size.
+// The HTTP client of the desktop and the driver: libcurl's multi interface on a thread of its
+// own, which loads libcurl when the first request is made; replies are handed over in poll(),
+// which never waits. Only http and https, certificates verified, no redirect followed, and each
+// request bounded in connect time, total time and reply size.
 class CurlHttpClient : public HttpClient {
 public:
     struct Limits {
@@ -19,8 +23,10 @@ public:
     };
 
     struct Transfer;   // one request in flight
+    struct Shared;     // what the caller's thread and the HTTP thread share
 
-    explicit CurlHttpClient(Limits limits);
+    // library: the libcurl to load (its soname, or a path).
+    explicit CurlHttpClient(Limits limits, std::string library = defaultLibrary());
     CurlHttpClient() : CurlHttpClient(Limits{}) {}
     ~CurlHttpClient() override;   // drops what is in flight without calling back
     CurlHttpClient(const CurlHttpClient&) = delete;
@@ -29,10 +35,12 @@ public:
     void get(const std::string& url, Callback done) override;
     void poll() override;
 
-    size_t inFlight() const { return transfers.size() + finished.size(); }
-    // For a driver on a fake clock: waits for network activity until nothing is in flight or
-    // `bound` has passed, then delivers what completed, as poll() does.
+    size_t inFlight() const { return waiting.size() + finished.size(); }
+    // For a driver on a fake clock: waits until nothing is in flight or `bound` has passed, then
+    // delivers what completed, as poll() does.
     void settle(std::chrono::milliseconds bound);
+
+    static std::string defaultLibrary();
 
 private:
     struct Finished {
@@ -40,11 +48,13 @@ private:
         HttpResponse response;
     };
     void failLater(const std::string& url, Callback done, const std::string& why);
-    void collectCompleted();
+    void collectReplies();
     void deliver();
 
-    Limits limits;
-    void* multi = nullptr;   // CURLM*, kept out of the header so that no one else includes curl
-    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::shared_ptr<Shared> shared;
+    std::thread worker;
+    uint64_t nextId = 1;
+    bool loadErrorLogged = false;
+    std::map<uint64_t, Callback> waiting;   // sent to the HTTP thread, no reply collected yet
     std::vector<Finished> finished;
 };

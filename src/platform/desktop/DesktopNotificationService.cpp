@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,13 +17,14 @@
 #include <vector>
 
 #include "engine/Debug.h"
-#include "platform/desktop/reminder/FreedesktopNotifier.h"
 #include "platform/desktop/reminder/ReminderAutostart.h"
 
 extern char** environ;
 
 namespace {
 constexpr int kHelperReadyMillis = 2000;
+// What the helper may say on its ready pipe: one reason, kept short.
+constexpr size_t kMostReadyText = 4096;
 // Without a registered channel the app's own name stands in for the channel's.
 constexpr const char* kDefaultAppName = "Hamster";
 }  // namespace
@@ -51,34 +53,66 @@ int DesktopNotificationService::urgencyOf(const std::string& name) {
     return 1;
 }
 
-void DesktopNotificationService::registerChannel(const Channel& channel) {
+void DesktopNotificationService::change(const std::function<bool(ReminderState&)>& fn, bool follow) {
+    if (batchDepth > 0) {
+        // A batch whose lock could not be had leaves the schedule as it was, as a single change would.
+        if (!batch->held()) return;
+        if (fn(batch->state())) batch->markChanged();
+        batchFollows = batchFollows || follow;
+        return;
+    }
+    const ReminderState* seen = nullptr;
     store.update([&](ReminderState& s) {
-        s.channels[channel.id] = {channel.name, channel.description, importanceName(channel.importance)};
-        return true;
+        seen = &s;
+        return fn(s);
+    }, [&] {
+        if (follow && seen) followState(*seen);
     });
 }
 
-std::string DesktopNotificationService::iconPath(const std::string& resource) const {
-    std::error_code ec;
-    auto path = std::filesystem::absolute(options.assetDir + "/sprites/" + resource + ".svg", ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) return "";
-    return path.lexically_normal().string();
+void DesktopNotificationService::beginBatch() {
+    if (batchDepth++ > 0) return;
+    batch = std::make_unique<ReminderSchedule::Transaction>(store);
+    batchFollows = false;
+    if (!batch->held())
+        Debug::logError("the reminder schedule in " + store.dataDir() + " stayed locked; reminders left as they were");
 }
 
-void DesktopNotificationService::checkServiceOnce() {
-    if (serviceChecked) return;
-    serviceChecked = true;
-    if (!notifier) notifier = std::make_unique<FreedesktopNotifier>();
-    std::string why;
-    if (!notifier->available(why))
-        Debug::log("reminders are kept but cannot be shown now: " + why);
+void DesktopNotificationService::endBatch() {
+    if (batchDepth == 0 || --batchDepth > 0) return;
+    if (batch->held() && batch->commit() && batchFollows) followState(batch->state());
+    batch.reset();   // lets go of the schedule
+}
+
+// Still under the lock: a helper that is just ending releases its mark under the same lock, so
+// either it sees what was written or we see it gone and start a new one.
+void DesktopNotificationService::followState(const ReminderState& s) {
+    if (s.pending.empty()) ReminderAutostart::remove(store.dataDir());
+    else ReminderAutostart::install(options.helperPath, store.dataDir());
+    if ((!s.pending.empty() || !s.closing.empty()) && !store.helperRunning())
+        startHelper(!s.pending.empty());
+}
+
+void DesktopNotificationService::registerChannel(const Channel& channel) {
+    change([&](ReminderState& s) {
+        s.channels[channel.id] = {channel.name, channel.description, importanceName(channel.importance)};
+        return true;
+    }, false);
+}
+
+const std::string& DesktopNotificationService::iconPath(const std::string& resource) {
+    auto [it, added] = icons.try_emplace(resource);
+    if (!added) return it->second;
+    std::error_code ec;
+    auto path = std::filesystem::absolute(options.assetDir + "/sprites/" + resource + ".svg", ec);
+    if (!ec && std::filesystem::is_regular_file(path, ec)) it->second = path.lexically_normal().string();
+    return it->second;
 }
 
 int DesktopNotificationService::schedule(const Notification& n, const std::string& channelId) {
-    checkServiceOnce();
     int id = 0;
     const int64_t nowMillis = std::llround(double(clock.nowUtcMicros()) / 1000.0);
-    store.update([&](ReminderState& s) {
+    change([&](ReminderState& s) {
         id = s.nextId++;
         ReminderEntry e;
         e.id = id;
@@ -95,31 +129,22 @@ int DesktopNotificationService::schedule(const Notification& n, const std::strin
         if (e.urgency < 0) return true;   // a channel of no importance shows nothing
         s.pending.push_back(std::move(e));
         return true;
-    }, [&] {
-        // Still under the lock: a helper that is just ending releases its mark under the same lock,
-        // so either it sees this reminder or we see it gone and start a new one.
-        ReminderAutostart::install(options.helperPath, store.dataDir());
-        if (!store.helperRunning()) startHelper();
-    });
+    }, true);
     return id;
 }
 
 void DesktopNotificationService::clearAll() {
-    std::vector<ShownReminder> shown;
-    store.update([&](ReminderState& s) {
+    // The helper sees the empty schedule and ends by itself, after taking off what it showed.
+    change([&](ReminderState& s) {
         if (s.pending.empty() && s.shown.empty()) return false;
-        shown = std::move(s.shown);
+        s.closing.insert(s.closing.end(), s.shown.begin(), s.shown.end());
         s.pending.clear();
         s.shown.clear();
         return true;
-    }, [&] { ReminderAutostart::remove(store.dataDir()); });
-    // The helper sees the empty schedule and ends by itself; what it showed is closed here.
-    if (shown.empty()) return;
-    if (!notifier) notifier = std::make_unique<FreedesktopNotifier>();
-    for (const ShownReminder& r : shown) notifier->close(r);
+    }, true);
 }
 
-bool DesktopNotificationService::startHelper() {
+bool DesktopNotificationService::startHelper(bool waitForReady) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -154,14 +179,39 @@ bool DesktopNotificationService::startHelper() {
         helperFailureLogged = true;
         return false;
     }
-    // The helper closes its end once it holds its lock (or found another helper holding it).
-    struct pollfd p = {ready[0], POLLIN, 0};
-    int waited;
-    do waited = poll(&p, 1, kHelperReadyMillis);
-    while (waited < 0 && errno == EINTR);
+    // Only closing what was shown needs no answer: nothing later depends on it.
+    if (waitForReady) {
+        const std::string why = awaitReady(ready[0]);
+        // Said once a run, and the game plays on.
+        if (!why.empty() && !serviceReported) Debug::log("reminders are kept but cannot be shown now: " + why);
+        serviceReported = true;
+    }
     close(ready[0]);
-    if (waited == 0) Debug::logError("the reminder helper did not report ready in time");
     // Reaped here while the game runs; after the game ends the system adopts it.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
+}
+
+// The helper closes its end once it holds its lock (or found another helper holding it), after
+// writing why the reminders cannot be shown now, if they cannot.
+std::string DesktopNotificationService::awaitReady(int fd) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kHelperReadyMillis);
+    std::string said;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        struct pollfd p = {fd, POLLIN, 0};
+        const int waited = left > 0 ? poll(&p, 1, int(left)) : 0;
+        if (waited < 0 && errno == EINTR) continue;
+        if (waited <= 0) {
+            Debug::logError("the reminder helper did not report ready in time");
+            return said;
+        }
+        char buffer[512];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return said;
+        said.append(buffer, size_t(n));
+        if (said.size() > kMostReadyText) said.resize(kMostReadyText);
+    }
 }

@@ -16,12 +16,10 @@
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/HouseAdClient.h"
-#include "platform/desktop/SettingsNotice.h"
-#include "platform/desktop/SqliteSettings.h"
 #include "platform/headless/CaptureBackend.h"
+#include "platform/headless/DriverServices.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/OfflineHttpClient.h"
@@ -120,9 +118,6 @@ bool Driver::launch() {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) return fail("cannot create the data folder " + options.dataDir + ": " + ec.message());
-    store = SqliteSettings::open(SqliteSettings::defaultPathIn(options.dataDir));
-    if (!store) return fail("cannot open the settings store in " + options.dataDir);
-
     dialogQueue = std::make_unique<DialogQueue>();
     dialogQueue->onOpened = [this](const DialogQueue::Dialog& d) {
         emit("dialog", Json{{"id", d.id},
@@ -134,7 +129,8 @@ bool Driver::launch() {
     dialogQueue->onAnswered = [this](int id, DialogQueue::Answer answer) {
         emit("dialog.answer", Json{{"id", id}, {"answer", DialogQueue::answerName(answer)}});
     };
-    SettingsNotice::attach(*store, *dialogQueue, options.lang == "ja");
+    store = DriverServices::openStore(options.dataDir, *dialogQueue, options.lang == "ja");
+    if (!store) return fail("cannot open the settings store in " + options.dataDir);
 
     random = std::make_unique<Random>(options.seed);
 
@@ -201,16 +197,11 @@ bool Driver::launch() {
 void Driver::setUpHttp() {
     if (options.server.empty()) {
         httpTransport = std::make_unique<OfflineHttpClient>();
-        curl = nullptr;
+        settleTransport = nullptr;
     } else {
-        CurlHttpClient::Limits limits;
-        if (options.httpTimeoutMs > 0) {
-            limits.totalTimeoutMs = options.httpTimeoutMs;
-            limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, options.httpTimeoutMs);
-        }
-        auto client = std::make_unique<CurlHttpClient>(limits);
-        curl = client.get();
-        httpTransport = std::move(client);
+        DriverServices::Transport transport = DriverServices::serverTransport(options.httpTimeoutMs);
+        httpTransport = std::move(transport.client);
+        settleTransport = std::move(transport.settle);
     }
     http = std::make_unique<RecordingHttpClient>(*httpTransport, [this](const HttpResponse& r) {
         emit("http", Json{{"url", r.url},
@@ -222,7 +213,7 @@ void Driver::setUpHttp() {
 }
 
 void Driver::settleHttp() {
-    if (curl) curl->settle(std::chrono::milliseconds(std::max(0L, options.httpSettleMs)));
+    if (settleTransport) settleTransport(options.httpSettleMs);
     else if (http) http->poll();
 }
 
@@ -232,7 +223,7 @@ void Driver::teardown() {
     // What is in flight dies with the process: no callback reaches the next launch.
     http.reset();
     httpTransport.reset();
-    curl = nullptr;
+    settleTransport = nullptr;
     world.reset();
     dialogOverlay.reset();   // its textures belong to the backend
     houseAds.reset();        // so do the ads'

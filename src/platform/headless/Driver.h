@@ -14,7 +14,6 @@
 class DialogOverlay;
 class Backend;
 class CaptureBackend;
-class CurlHttpClient;
 class HttpClient;
 class RecordingHttpClient;
 class DialogQueue;
@@ -26,7 +25,7 @@ class RecordingShareSheet;
 class RecordingNotificationService;
 class RecordingUrlOpener;
 class Random;
-class SqliteSettings;
+class SavedSettings;
 struct Platform;
 struct ScriptCommand;
 
@@ -133,13 +132,13 @@ private:
     void giveBackLog();
 
     std::unique_ptr<FakeClock> fakeClock;
-    std::unique_ptr<SqliteSettings> store;
+    std::unique_ptr<SavedSettings> store;
     std::unique_ptr<DialogQueue> dialogQueue;
     std::unique_ptr<Random> random;
     std::unique_ptr<RecordingUrlOpener> urlOpener;
     std::unique_ptr<RecordingNotificationService> notifications;
     std::unique_ptr<HttpClient> httpTransport;
-    CurlHttpClient* curl = nullptr;   // the transport when a server was given
+    std::function<void(long)> settleTransport;   // a real server's: lets replies arrive
     std::unique_ptr<RecordingHttpClient> http;
     std::unique_ptr<Platform> platformBundle;
     std::unique_ptr<RecordingShareSheet> shareSheet;

@@ -2,13 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
-#include <limits>
 #include <utility>
 
-#include <date/tz.h>
-
 #include "engine/Debug.h"
+#include "platform/headless/ZoneRules.h"
 
 namespace {
 constexpr int64_t kMicrosPerSecond = 1'000'000;
@@ -17,23 +14,6 @@ int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
-}
-
-// The first and last rule periods reach the ends of time; keep them from overflowing.
-int64_t secondsToMicrosSaturated(int64_t seconds) {
-    constexpr int64_t limit = std::numeric_limits<int64_t>::max() / kMicrosPerSecond;
-    if (seconds >= limit) return std::numeric_limits<int64_t>::max();
-    if (seconds <= -limit) return std::numeric_limits<int64_t>::min();
-    return seconds * kMicrosPerSecond;
-}
-
-const date::time_zone* findZone(const std::string& name) {
-    try {
-        return date::locate_zone(name);
-    } catch (const std::exception& e) {
-        Debug::logError("FakeClock: no time zone \"" + name + "\": " + e.what());
-        return nullptr;
-    }
 }
 
 class Cursor {
@@ -66,7 +46,6 @@ private:
 FakeClock::FakeClock(int64_t startUtcMicros, std::string zone) : nowMicros(startUtcMicros) {
     if (!setZone(zone)) {
         Debug::logError("FakeClock: using UTC instead of \"" + zone + "\"");
-        tz = findZone("UTC");
         zoneName = "UTC";
     }
 }
@@ -75,32 +54,27 @@ int64_t FakeClock::nowUtcMicros() const { return nowMicros; }
 
 int32_t FakeClock::utcOffsetSecondsAt(int64_t utcMicros) const {
     if (cacheValid && utcMicros >= cacheBeginMicros && utcMicros < cacheEndMicros) return cacheOffset;
-    if (tz == nullptr) return 0;
-    using namespace std::chrono;
-    date::sys_info info = tz->get_info(date::sys_time<microseconds>{microseconds{utcMicros}});
-    cacheBeginMicros = secondsToMicrosSaturated(info.begin.time_since_epoch().count());
-    cacheEndMicros = secondsToMicrosSaturated(info.end.time_since_epoch().count());
-    cacheOffset = static_cast<int32_t>(info.offset.count());
+    std::optional<ZoneRules::Period> period = ZoneRules::periodAt(zoneName, utcMicros);
+    if (!period) return 0;
+    cacheBeginMicros = period->beginMicros;
+    cacheEndMicros = period->endMicros;
+    cacheOffset = period->offsetSeconds;
     cacheValid = true;
     return cacheOffset;
 }
 
 bool FakeClock::setZone(const std::string& ianaName) {
-    const date::time_zone* found = findZone(ianaName);
-    if (found == nullptr) return false;
-    tz = found;
+    std::string problem;
+    if (!ZoneRules::periodAt(ianaName, nowMicros, &problem)) {
+        Debug::logError("FakeClock: no time zone \"" + ianaName + "\": " + problem);
+        return false;
+    }
     zoneName = ianaName;
     cacheValid = false;
     return true;
 }
 
-bool FakeClock::knownZone(const std::string& ianaName) {
-    try {
-        return date::locate_zone(ianaName) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+bool FakeClock::knownZone(const std::string& ianaName) { return ZoneRules::known(ianaName); }
 
 std::string FakeClock::zone() const { return zoneName; }
 

@@ -4,10 +4,6 @@
 
 #include "platform/DeviceClock.h"
 
-namespace date {
-class time_zone;
-}
-
 // The driver's clock: it moves only when told to, and its zone is any IANA zone, so
 // scenarios can cross midnight, a DST change or a trip abroad at will.
 class FakeClock : public DeviceClock {
@@ -40,7 +36,6 @@ public:
 private:
     int64_t nowMicros;
     std::string zoneName = "UTC";
-    const date::time_zone* tz = nullptr;
     // The rule period around the last instant asked about; the game asks every frame.
     mutable bool cacheValid = false;
     mutable int64_t cacheBeginMicros = 0;

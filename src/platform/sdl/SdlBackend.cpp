@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <alsa/asoundlib.h>
 #include <fontconfig/fontconfig.h>
@@ -15,6 +14,8 @@
 
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
+#include "platform/sdl/FontSubset.h"
+#include "platform/sdl/SdlImageLibrary.h"
 
 namespace {
 
@@ -108,6 +109,27 @@ bool allOpaque(SDL_Surface* surface) {
     return true;
 }
 
+// The next character of a UTF-8 text, from pos on; a malformed byte reads as U+FFFD.
+Uint32 nextCodepoint(const std::string& text, size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos++]);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0) return 0xFFFD;
+    Uint32 cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
+    }
+    return cp;
+}
+
+// True when the font has a glyph of its own for every character of the text.
+bool hasEveryGlyph(TTF_Font* font, const std::string& text) {
+    for (size_t pos = 0; pos < text.size();)
+        if (!TTF_GlyphIsProvided32(font, nextCodepoint(text, pos)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
@@ -132,16 +154,13 @@ bool SdlBackend::openOffscreen(const SdlOptions& options) {
         Debug::logError(sdlError("the offscreen renderer could not be created"));
         return false;
     }
+    keepsPicture = true;
     refreshOutputSize();
     initPicturesAndText();
     return true;
 }
 
 void SdlBackend::initPicturesAndText() {
-    int imageFlags = IMG_INIT_PNG;
-    if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
-        Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
-    imageInit = true;
     if (TTF_Init() != 0)
         Debug::logError(std::string("SDL_ttf initialisation failed: ") + TTF_GetError());
     else
@@ -149,6 +168,7 @@ void SdlBackend::initPicturesAndText() {
 }
 
 bool SdlBackend::open(const SdlOptions& options) {
+    fontCache = options.fontCache;
     if (options.offscreen) return openOffscreen(options);
     // Asked first: the probe, if one is needed, runs while everything else opens.
     DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
@@ -185,6 +205,9 @@ bool SdlBackend::open(const SdlOptions& options) {
     const char* framebuffer = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (name == "software" && framebuffer && std::string(framebuffer) == "0") name += " into the window's surface";
     Debug::log("SDL renderer: " + name + ", as " + drawPath.reason());
+    // The software renderer draws into a surface that keeps its pixels from frame to frame, so a
+    // frame need only redraw what changed; a GPU's back buffer holds nothing after a present.
+    keepsPicture = std::string(info.name) == "software";
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -235,13 +258,16 @@ SdlBackend::~SdlBackend() {
     // Silenced, but not closed: closing waits for the device to drain (SDL's ALSA driver sleeps
     // two buffers, 46 ms), and the process that ends next closes it at once.
     audio.reset();
+    // A light copy being written is finished, so that the next launch has it.
+    if (lightFacesWriting.valid())
+        lightFacesWriting.wait();
     for (auto& [key, f] : fonts)
         if (f.font)
             TTF_CloseFont(f.font);
     if (ttfInit)
         TTF_Quit();
     if (imageInit)
-        IMG_Quit();
+        SdlImageLibrary::load(imageError)->quit();
     if (audioInit && !audioOpen)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // SDL_Quit would close the sound device; with it left open, only the rest is shut.
@@ -404,6 +430,23 @@ SDL_Texture* SdlBackend::lookupTexture(TextureId id) {
     return t ? t->texture : nullptr;
 }
 
+// Loaded the first time a picture is not in the cache, or one is written.
+const SdlImageLibrary* SdlBackend::images() {
+    const SdlImageLibrary* image = SdlImageLibrary::load(imageError);
+    if (!image) {
+        if (!imageErrorLogged) Debug::logError("pictures cannot be rasterised, read or written: " + imageError);
+        imageErrorLogged = true;
+        return nullptr;
+    }
+    if (!imageInit) {
+        const int flags = IMG_INIT_PNG;
+        if ((image->init(flags) & flags) != flags)
+            Debug::logError(std::string("SDL_image PNG support missing: ") + IMG_GetError());
+        imageInit = true;
+    }
+    return image;
+}
+
 TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int pixelHeight) {
     bool svg = endsWithSvg(path);
     // Only an SVG depends on the size asked for; a bitmap is one texture whatever the size.
@@ -412,22 +455,21 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         return it->second;
 
     SDL_Surface* surface = nullptr;
-    if (svg) {
+    const bool cached = svg && pictures && (surface = pictures->load(path, std::get<1>(key), std::get<2>(key)));
+    const SdlImageLibrary* image = cached ? nullptr : images();
+    if (svg && image) {
         const int w = std::get<1>(key), h = std::get<2>(key);
-        surface = pictures ? pictures->load(path, w, h) : nullptr;
-        if (!surface) {
-            SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-            if (file) {
-                surface = IMG_LoadSizedSVG_RW(file, w, h);
-                SDL_RWclose(file);
-            }
-            if (surface && pictures) pictures->store(path, w, h, surface);
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file) {
+            surface = image->loadSizedSvg(file, w, h);
+            SDL_RWclose(file);
         }
-    } else {
-        surface = IMG_Load(path.c_str());
+        if (surface && pictures) pictures->store(path, w, h, surface);
+    } else if (image) {
+        surface = image->loadFile(path.c_str());
     }
     if (!surface) {
-        Debug::logError("could not load picture " + path + ": " + IMG_GetError());
+        Debug::logError("could not load picture " + path + ": " + (cached || image ? std::string(IMG_GetError()) : imageError));
         return 0;
     }
     const bool opaque = allOpaque(surface);
@@ -462,11 +504,11 @@ std::optional<SdlBackend::FontChoice> SdlBackend::lookupFonts() {
     if (!regular)
         return std::nullopt;
     FontChoice choice;
-    choice.regular = FontFace{regular->first, regular->second, false};
+    choice.regular = FontFace{regular->first, regular->second, false, {}};
     choice.bold = choice.regular;
     int weight = FC_WEIGHT_REGULAR;
     if (auto bold = matchJapaneseFace("sans-serif:lang=ja:weight=bold", &weight); bold && weight >= FC_WEIGHT_BOLD)
-        choice.bold = FontFace{bold->first, bold->second, true};
+        choice.bold = FontFace{bold->first, bold->second, true, {}};
     return choice;
 }
 
@@ -475,6 +517,7 @@ bool SdlBackend::resolveFonts() {
         return *fontsResolved;
     fontsResolved = false;
     if (readFontChoice()) {
+        findLightFaces();
         fontsResolved = true;
         return true;
     }
@@ -488,8 +531,31 @@ bool SdlBackend::resolveFonts() {
     Debug::log("text font: " + regularFace.file + " face " + std::to_string(regularFace.index) +
                ", bold: " + boldFace.file + " face " + std::to_string(boldFace.index));
     writeFontChoice();
+    findLightFaces();
     fontsResolved = true;
     return true;
+}
+
+void SdlBackend::findLightFaces() {
+    if (fontCache.empty()) return;
+    std::vector<std::pair<FontFace, std::string>> missing;
+    for (FontFace* face : {&regularFace, &boldFace}) {
+        std::string entry = FontSubset::entryFor(fontCache, face->file, face->index);
+        std::error_code ec;
+        if (entry.empty()) continue;
+        if (std::filesystem::is_regular_file(entry, ec))
+            face->light = entry;
+        else if (std::none_of(missing.begin(), missing.end(), [&](const auto& m) { return m.second == entry; }))
+            missing.emplace_back(*face, entry);
+    }
+    if (missing.empty()) return;
+    // Copying a face reads much of its file, so it is left to a worker; this launch draws with
+    // the whole faces, which give the same pixels.
+    lightFacesWriting = std::async(std::launch::async, [missing = std::move(missing)] {
+        for (const auto& [face, entry] : missing)
+            if (!FontSubset::write(face.file, face.index, entry))
+                Debug::log("no light copy of the font " + face.file + " could be written; the whole face is used");
+    });
 }
 
 bool SdlBackend::readFontChoice() {
@@ -521,20 +587,30 @@ void SdlBackend::writeFontChoice() const {
     std::filesystem::rename(temp, fontChoiceFile, ec);
 }
 
-TTF_Font* SdlBackend::font(int size, bool bold) {
+TTF_Font* SdlBackend::font(int size, bool bold, const std::string& text) {
     if (!ttfInit || size <= 0 || !resolveFonts())
         return nullptr;
     const FontFace& face = bold ? boldFace : regularFace;
+    const bool synthesiseBold = bold && !face.realBold;
+    if (!face.light.empty()) {
+        TTF_Font* light = sizedFont(face.light, 0, size, synthesiseBold);
+        if (light && hasEveryGlyph(light, text))
+            return light;
+    }
+    return sizedFont(face.file, face.index, size, synthesiseBold);
+}
+
+TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bool synthesiseBold) {
     // One open font a face, its size and style set for each use: a CJK face opened at every size
     // costs megabytes of FreeType memory each.
-    auto key = std::make_pair(face.file, face.index);
+    auto key = std::make_pair(file, index);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        opened.font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        opened.font = TTF_OpenFontIndex(file.c_str(), size, index);
         opened.size = size;
         if (!opened.font)
-            Debug::logError("could not open font " + face.file + ": " + TTF_GetError());
+            Debug::logError("could not open font " + file + ": " + TTF_GetError());
         // A failed open is remembered too, so that it is logged once rather than every frame.
         it = fonts.emplace(key, opened).first;
     }
@@ -544,7 +620,7 @@ TTF_Font* SdlBackend::font(int size, bool bold) {
     // Both calls empty the glyph cache, so they are made only on a change.
     if (f.size != size && TTF_SetFontSize(f.font, size) == 0)
         f.size = size;
-    const int style = bold && !face.realBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    const int style = synthesiseBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
     if (f.style != style) {
         TTF_SetFontStyle(f.font, style);
         f.style = style;
@@ -555,7 +631,7 @@ TTF_Font* SdlBackend::font(int size, bool bold) {
 TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
     width = 0;
     height = 0;
-    TTF_Font* f = font(style.fontSize, style.bold);
+    TTF_Font* f = font(style.fontSize, style.bold, utf8);
     if (!f)
         return 0;
     // An empty line still occupies a line's height in a layout.
@@ -583,18 +659,36 @@ TextureId SdlBackend::renderText(const std::string& utf8, const TextStyle& style
 int SdlBackend::measureText(const std::string& utf8, int fontSize, bool bold) {
     if (utf8.empty())
         return 0;
-    TTF_Font* f = font(fontSize, bold);
+    TTF_Font* f = font(fontSize, bold, utf8);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0)
         return 0;
     return w;
 }
 
+void SdlBackend::setDamage(const Rect& pixels) {
+    int x0 = std::max(int(std::floor(pixels.x)), 0);
+    int y0 = std::max(int(std::floor(pixels.y)), 0);
+    int x1 = std::min(int(std::ceil(pixels.x + pixels.width)), outputWidth);
+    int y1 = std::min(int(std::ceil(pixels.y + pixels.height)), outputHeight);
+    const bool whole = x0 == 0 && y0 == 0 && x1 == outputWidth && y1 == outputHeight;
+    partialFrame = keepsPicture && !whole;
+    damage = SDL_Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void SdlBackend::beginFrame() {
-    SDL_RenderSetClipRect(renderer, nullptr);
-    clipEmpty = false;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    if (partialFrame) {
+        // Only the damaged part is drawn again; the rest of the surface still shows the last frame.
+        clipEmpty = damage.w == 0 || damage.h == 0;
+        if (clipEmpty) return;
+        SDL_RenderSetClipRect(renderer, &damage);
+        SDL_RenderFillRect(renderer, nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clipEmpty = false;
     SDL_RenderClear(renderer);
 }
 
@@ -608,6 +702,12 @@ void SdlBackend::setViewport(const Rect& pixels) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, outputWidth);
     y1 = std::min(y1, outputHeight);
+    if (partialFrame) {
+        x0 = std::max(x0, damage.x);
+        y0 = std::max(y0, damage.y);
+        x1 = std::min(x1, damage.x + damage.w);
+        y1 = std::min(y1, damage.y + damage.h);
+    }
     // Renderers disagree on what an empty clip rectangle means, so an empty one is ours to enforce.
     clipEmpty = x1 <= x0 || y1 <= y0;
     if (clipEmpty)
@@ -691,7 +791,18 @@ void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
     drawTexture(circle, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), 0, false, false, color);
 }
 
-void SdlBackend::endFrame() { SDL_RenderPresent(renderer); }
+void SdlBackend::endFrame() {
+    if (!partialFrame) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    partialFrame = false;
+    if (damage.w == 0 || damage.h == 0) return;
+    // What SDL_RenderPresent does for the software renderer, for the damaged part alone: the
+    // queued draws are carried out, then only that part of the surface goes to the screen.
+    SDL_RenderFlush(renderer);
+    if (window && !offscreenTarget) SDL_UpdateWindowSurfaceRects(window, &damage, 1);
+}
 
 bool SdlBackend::savePng(const std::string& path) { return writePng(path, 0, 0, outputWidth, outputHeight); }
 
@@ -717,8 +828,8 @@ bool SdlBackend::writePng(const std::string& path, int x, int y, int width, int 
     bool ok = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) == 0;
     if (!ok)
         Debug::logError(sdlError("could not read the frame back"));
-    else if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        Debug::logError("could not write " + path + ": " + IMG_GetError());
+    else if (const SdlImageLibrary* image = images(); !image || image->savePng(surface, path.c_str()) != 0) {
+        Debug::logError("could not write " + path + ": " + (image ? std::string(IMG_GetError()) : imageError));
         ok = false;
     }
     SDL_FreeSurface(surface);

@@ -16,6 +16,8 @@
 #include "platform/sdl/SdlOptions.h"
 #include "platform/sdl/SoundBank.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Keysym;
 struct SDL_Surface;
 struct SDL_Window;
@@ -28,6 +30,8 @@ typedef struct _TTF_Font TTF_Font;
 // (silent when no audio device opens).
 // Draw coordinates are absolute output pixels; setViewport only clips (SDL_RenderSetClipRect).
 // One a process: its end leaves the sound device for the process's exit to close.
+struct SdlImageLibrary;
+
 class SdlBackend : public Backend {
 public:
     // Null (and logged) when no window or renderer could be made.
@@ -51,6 +55,7 @@ public:
     int measureText(const std::string& utf8, int fontSize, bool bold) override;
     void releaseTexture(TextureId id) override;
 
+    void setDamage(const Rect& pixels) override;
     void beginFrame() override;
     void setViewport(const Rect& pixels) override;
     void clear(Color color) override;
@@ -95,6 +100,7 @@ private:
         std::string file;
         int index = 0;
         bool realBold = false;   // a bold face; otherwise bold is synthesised
+        std::string light;       // its light copy (FontSubset), empty until one has been written
     };
     struct FontChoice {
         FontFace regular;
@@ -107,7 +113,13 @@ private:
     bool readFontChoice();
     void writeFontChoice() const;
     std::string fontChoiceFile;
-    TTF_Font* font(int size, bool bold);
+    // The face to draw this text with: the light copy when it has every character, else the whole face.
+    TTF_Font* font(int size, bool bold, const std::string& text);
+    TTF_Font* sizedFont(const std::string& file, int index, int size, bool synthesiseBold);
+    // Finds the faces' light copies; those still missing are written on a worker, for later launches.
+    void findLightFaces();
+    std::string fontCache;
+    std::future<void> lightFacesWriting;
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
     int freeVoice(ClipId clip, float volume, bool loop);
@@ -118,7 +130,10 @@ private:
 
     bool videoInit = false;
     bool audioInit = false;
-    bool imageInit = false;
+    bool imageInit = false;   // SDL_image loaded and initialised
+    bool imageErrorLogged = false;
+    std::string imageError;   // why SDL_image could not be loaded
+    const SdlImageLibrary* images();
     bool ttfInit = false;
     bool audioOpen = false;
     std::unique_ptr<AudioDevice> audio;
@@ -128,6 +143,9 @@ private:
     int outputWidth = 0;
     int outputHeight = 0;
     bool clipEmpty = false;
+    bool keepsPicture = false;   // the renderer's surface holds the last frame until drawn over
+    bool partialFrame = false;   // this frame redraws only `damage`
+    SDL_Rect damage{};
 
     std::unordered_map<TextureId, Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> textureCache;

@@ -11,6 +11,8 @@ struct SdlOptions {
     bool softwareRenderer = false;
     // Where rasterised pictures are kept between launches; empty turns that off.
     std::string pictureCache;
+    // Where light copies of the text faces are kept between launches; empty turns them off.
+    std::string fontCache;
     // Where the measured choice of drawing path is kept between launches; empty: measured each time.
     std::string drawPathFile;
     // Pictures baked at build time for the default window, read only.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "engine/Debug.h"
 #include "support/CaseName.h"
 #include "support/FakeHttpServer.h"
 
@@ -139,6 +140,28 @@ TEST(CurlHttpClientTest, ADestroyedClientCallsNoOneBack) {
         client.poll();
     }
     EXPECT_FALSE(called);
+}
+
+// Without libcurl the game plays on offline: each request fails with the reason, said once in the log.
+TEST(CurlHttpClientTest, WithoutTheLibraryEveryRequestFailsAndTheLogSaysWhyOnce) {
+    std::vector<std::string> errors;
+    auto previous = Debug::setSink([&](Debug::Level level, const std::string& text) {
+        if (level == Debug::Level::Error) errors.push_back(text);
+    });
+    FakeHttpServer server(Reply::Body, "[]");
+    {
+        CurlHttpClient client(shortLimits(), "libno-such-curl.so.4");
+        for (int i = 0; i < 2; ++i) {
+            HttpResponse r = fetch(client, server.root());
+            EXPECT_FALSE(r.status);
+            EXPECT_EQ(r.url, server.root());
+            EXPECT_NE(r.error.find("libno-such-curl.so.4"), std::string::npos) << r.error;
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("could not load libno-such-curl.so.4"), std::string::npos) << errors[0];
+    EXPECT_EQ(server.requests(), 0);
+    Debug::setSink(std::move(previous));
 }
 
 TEST(CurlHttpClientTest, ACallbackMayStartTheNextRequest) {

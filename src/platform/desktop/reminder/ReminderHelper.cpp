@@ -57,21 +57,23 @@ int64_t ReminderHelper::retryDelayMillis(int failures) {
 ReminderHelper::Pass ReminderHelper::runPass(int64_t now, ReminderSchedule::HelperLock* lock) {
     Pass pass;
     std::vector<ReminderEntry> due;
+    std::vector<ShownReminder> toClose;
     // Look under the lock, show outside it: the service may be slow, and the game must never wait on it.
     bool ok = schedule.update([&](ReminderState& s) {
-        if (s.pending.empty()) {
-            pass.finished = true;
-            return false;
-        }
+        toClose = std::move(s.closing);
+        s.closing.clear();
+        pass.finished = s.pending.empty();
         for (const ReminderEntry& e : s.pending)
             if (isDue(e, now)) due.push_back(e);
-        return false;
+        return !toClose.empty();
     }, [&] {
         if (!pass.finished) return;
         ReminderAutostart::remove(schedule.dataDir());
         if (lock) lock->release();
     });
-    if (!ok) {
+    // What the game cleared goes off the screen; taken out of the file first, so it is closed once.
+    for (const ShownReminder& r : toClose) notifier.close(r);
+    if (!ok && !pass.finished) {
         pass.wakeAtMillis = now + retryDelayMillis(1);
         return pass;
     }

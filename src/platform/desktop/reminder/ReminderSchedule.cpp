@@ -41,27 +41,16 @@ bool tryLock(int fd, off_t byte) {
     return fcntl(fd, F_OFD_SETLK, &l) == 0;
 }
 
-class ScheduleLock {
-public:
-    explicit ScheduleLock(int descriptor) : fd(descriptor) {
-        if (fd < 0) return;
-        // A peer holds the lock only while it reads or writes the file; waiting is bounded in
-        // case one is stopped in the middle, so that a frame of the game never hangs on it.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMillis);
-        while (!(locked = tryLock(fd, kScheduleByte)) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~ScheduleLock() {
-        if (fd >= 0) close(fd);   // closing the description drops its locks
-    }
-    ScheduleLock(const ScheduleLock&) = delete;
-    ScheduleLock& operator=(const ScheduleLock&) = delete;
-    bool held() const { return locked; }
-
-private:
-    int fd;
-    bool locked = false;
-};
+// A peer holds the lock only while it reads or writes the file; waiting is bounded in case one
+// is stopped in the middle, so that a frame of the game never hangs on it.
+bool lockWithin(int fd, off_t byte, int millis) {
+    if (fd < 0) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    bool locked;
+    while (!(locked = tryLock(fd, byte)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return locked;
+}
 
 bool writeWhole(int fd, const std::string& text) {
     size_t done = 0;
@@ -109,9 +98,14 @@ std::string ReminderSchedule::encode(const ReminderState& s) {
                            {"app_name", e.appName},
                            {"number", e.number},
                            {"urgency", e.urgency}});
-    json shown = json::array();
-    for (const ShownReminder& r : s.shown) shown.push_back({{"id", r.id}, {"bus", r.bus}, {"server", r.server}});
-    json doc = {{"version", 1}, {"next_id", s.nextId}, {"channels", channels}, {"pending", pending}, {"shown", shown}};
+    auto shownList = [](const std::vector<ShownReminder>& list) {
+        json out = json::array();
+        for (const ShownReminder& r : list) out.push_back({{"id", r.id}, {"bus", r.bus}, {"server", r.server}});
+        return out;
+    };
+    json doc = {{"version", 1}, {"next_id", s.nextId}, {"channels", channels}, {"pending", pending},
+                {"shown", shownList(s.shown)}};
+    if (!s.closing.empty()) doc["closing"] = shownList(s.closing);
     return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
@@ -138,8 +132,12 @@ std::optional<ReminderState> ReminderSchedule::decode(const std::string& text) {
             r.urgency = e.value("urgency", 1);
             s.pending.push_back(std::move(r));
         }
-        for (const json& e : doc.value("shown", json::array()))
-            s.shown.push_back({e.at("id").get<uint32_t>(), e.value("bus", ""), e.value("server", "")});
+        auto shownList = [&](const char* key, std::vector<ShownReminder>& out) {
+            for (const json& e : doc.value(key, json::array()))
+                out.push_back({e.at("id").get<uint32_t>(), e.value("bus", ""), e.value("server", "")});
+        };
+        shownList("shown", s.shown);
+        shownList("closing", s.closing);
         return s;
     } catch (const json::exception&) {
         return std::nullopt;
@@ -163,19 +161,33 @@ int ReminderSchedule::openLockFile() const {
     return ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
 
+ReminderSchedule::Transaction::Transaction(const ReminderSchedule& owner)
+    : schedule(owner), fd(owner.openLockFile()) {
+    locked = lockWithin(fd, kScheduleByte, kLockWaitMillis);
+    if (locked) current = schedule.read();
+}
+
+ReminderSchedule::Transaction::~Transaction() {
+    if (fd >= 0) close(fd);   // closing the description drops its locks
+}
+
+bool ReminderSchedule::Transaction::commit() {
+    if (!locked || !changed) return locked;
+    changed = false;
+    if (replaceFile(schedule.path(), encode(current))) return true;
+    Debug::logError("could not write the reminder schedule " + schedule.path() + ": " + std::strerror(errno));
+    return false;
+}
+
 bool ReminderSchedule::update(const std::function<bool(ReminderState&)>& change,
                               const std::function<void()>& whileLocked) {
-    ScheduleLock lock(openLockFile());
-    if (!lock.held()) {
+    Transaction t(*this);
+    if (!t.held()) {
         Debug::logError("the reminder schedule in " + folder + " stayed locked; reminders left as they were");
         return false;
     }
-    ReminderState state = read();
-    bool ok = true;
-    if (change(state) && !replaceFile(path(), encode(state))) {
-        Debug::logError("could not write the reminder schedule " + path() + ": " + std::strerror(errno));
-        ok = false;
-    }
+    if (change(t.state())) t.markChanged();
+    const bool ok = t.commit();
     if (whileLocked) whileLocked();
     return ok;
 }

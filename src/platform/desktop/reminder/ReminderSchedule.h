@@ -39,6 +39,9 @@ struct ReminderState {
     std::map<std::string, ReminderChannel> channels;
     std::vector<ReminderEntry> pending;
     std::vector<ShownReminder> shown;
+    // Cleared by the game while on screen: the helper takes them off, so that the game itself
+    // never talks to the notification service.
+    std::vector<ShownReminder> closing;
     int nextId = 1;
 };
 
@@ -56,6 +59,28 @@ public:
     // Runs change on the locked state and writes it when change returns true. False when the
     // lock could not be had in time or the file could not be written.
     bool update(const std::function<bool(ReminderState&)>& change, const std::function<void()>& whileLocked = {});
+
+    // The locked state for several changes in a row, written once: the schedule stays locked
+    // from construction to destruction, and commit() writes what changed.
+    class Transaction {
+    public:
+        explicit Transaction(const ReminderSchedule& schedule);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool held() const { return locked; }
+        ReminderState& state() { return current; }
+        void markChanged() { changed = true; }
+        // Writes the state when it changed since the last commit; false when it could not be written.
+        bool commit();
+
+    private:
+        const ReminderSchedule& schedule;
+        int fd;
+        bool locked = false;
+        bool changed = false;
+        ReminderState current;
+    };
 
     // Held by the one helper of the folder for its whole life.
     class HelperLock {

@@ -1,5 +1,6 @@
 // hamster-reminder: shows the game's reminders at their time while the game is closed.
 // The game starts it when it schedules reminders; an autostart entry starts it at login.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +41,21 @@ void installLog() {
     });
 }
 
+// The game waits for this before it lets go of the schedule: from here on the lock says whether
+// a helper runs. It also learns here whether the reminders can be shown now, so that it needs no
+// bus connection of its own: the reason comes first on the pipe, empty when they can.
+void reportReady(int fd, FreedesktopNotifier* notifier) {
+    signal(SIGPIPE, SIG_IGN);   // a game that stopped waiting has closed its end
+    std::string why;
+    if (notifier && !notifier->available(why) && why.empty()) why = "no notification service";
+    for (size_t done = 0; done < why.size();) {
+        ssize_t n = write(fd, why.data() + done, why.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+}
+
 int usage() {
     std::cerr << "usage: hamster-reminder --data-dir DIR [--ready-fd N]\n";
     return 2;
@@ -61,12 +77,10 @@ int main(int argc, char** argv) {
     ReminderSchedule schedule(dataDir);
     std::unique_ptr<ReminderSchedule::HelperLock> lock =
         std::filesystem::is_directory(dataDir) ? schedule.acquireHelperLock() : nullptr;
-    // The game waits for this before it lets go of the schedule: from here on the lock says
-    // whether a helper runs.
-    if (readyFd >= 0) close(readyFd);
+    FreedesktopNotifier notifier;
+    if (readyFd >= 0) reportReady(readyFd, lock ? &notifier : nullptr);
     if (!lock) return 0;   // another helper serves this folder, or the folder is gone
     Debug::log("reminder helper started for " + dataDir);
-    FreedesktopNotifier notifier;
     ReminderHelper helper(schedule, notifier);
     int status = helper.run(*lock);
     Debug::log("reminder helper ends");

@@ -146,3 +146,16 @@ TEST_F(HelperTest, WaitingForAFarReminderTheHelperDoesNotKeepWakingItself) {
     waiting.join();
     EXPECT_LE(scheduleOpens, 2) << "one pass reads the schedule, then the helper sleeps until the reminder is due";
 }
+
+TEST_F(HelperTest, WhatTheGameClearedFromTheScreenIsClosedOnceAndTheHelperEnds) {
+    ASSERT_TRUE(store->update([](ReminderState& s) {
+        s.closing = {{7, "bus", ":1.1"}, {8, "bus", ":1.1"}};
+        return true;
+    }));
+    auto pass = helper->runPass(2000, nullptr);
+    EXPECT_TRUE(pass.finished) << "nothing is pending";
+    EXPECT_EQ(notifier.closed, (std::vector<uint32_t>{7, 8}));
+    EXPECT_TRUE(store->read().closing.empty());
+    helper->runPass(3000, nullptr);
+    EXPECT_EQ(notifier.closed.size(), 2u) << "closed once";
+}

@@ -20,6 +20,7 @@ ReminderState sample() {
     e.appName = "Kurumofu";
     s.pending.push_back(e);
     s.shown.push_back({42, "bus-id", ":1.4"});
+    s.closing.push_back({41, "bus-id", ":1.3"});
     s.nextId = 8;
     return s;
 }
@@ -42,6 +43,9 @@ TEST_F(ScheduleTest, ASavedScheduleReadsBackWhole) {
     ASSERT_EQ(back.shown.size(), 1u);
     EXPECT_EQ(back.shown[0].id, 42u);
     EXPECT_EQ(back.shown[0].server, ":1.4");
+    ASSERT_EQ(back.closing.size(), 1u);
+    EXPECT_EQ(back.closing[0].id, 41u);
+    EXPECT_EQ(back.closing[0].server, ":1.3");
     EXPECT_EQ(back.channels.at("channel_0").importance, "high");
     EXPECT_EQ(back.nextId, 8);
     EXPECT_FALSE(std::filesystem::exists(schedule.path() + ".tmp")) << "the new file replaces the old one";

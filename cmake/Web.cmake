@@ -1,0 +1,68 @@
+# The game in a browser: the same engine and game libraries over the web backend, linked into
+# ${WEB_DIR}/hamster.js and hamster.wasm beside index.html and the assets.
+
+# The web platform, with the desktop's and the driver's parts that need no desktop library: the
+# dialogs and their overlay, the store's notices, the house-ad client, and the headless driver
+# for the page's test mode. The web folder has its own ZoneRules and DriverServices.
+file(GLOB WEB_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB WEB_HEADLESS_SRC CONFIGURE_DEPENDS src/platform/headless/*.cpp)
+list(REMOVE_ITEM WEB_HEADLESS_SRC ${CMAKE_SOURCE_DIR}/src/platform/headless/ZoneRules.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/headless/DriverServices.cpp)
+set(WEB_SHARED_SRC src/platform/DialogQueue.cpp src/platform/NotificationService.cpp src/platform/UrlOpener.cpp)
+foreach(name DialogOverlay SettingsNotice HouseAdClient HouseAdBanner HouseAdInterstitial HouseAdLoader PngSize)
+  list(APPEND WEB_SHARED_SRC src/platform/desktop/${name}.cpp)
+endforeach()
+add_library(hamster_web STATIC ${WEB_SRC} ${WEB_HEADLESS_SRC} ${WEB_SHARED_SRC})
+target_link_libraries(hamster_web PUBLIC hamster_engine nlohmann_json::nlohmann_json)
+hamster_layer_includes(hamster_web engine ${PLATFORM_INTERFACES} platform/desktop platform/headless platform/web)
+target_compile_options(hamster_web PRIVATE ${WARN})
+
+# Every asset file, so that the page can tell the game which ones it has.
+set(WEB_ASSET_LIST)
+set(WEB_ASSET_PATHS ${ASSET_FILES})   # the copied sprites, already relative to the asset folder
+foreach(file ${COAT_ASSETS} ${SYNTH_OUTPUTS})
+  file(RELATIVE_PATH rel ${ASSET_DIR} ${file})
+  list(APPEND WEB_ASSET_PATHS ${rel})
+endforeach()
+foreach(rel ${WEB_ASSET_PATHS})
+  string(APPEND WEB_ASSET_LIST "        \"${rel}\",\n")
+endforeach()
+set(WEB_GENERATED ${CMAKE_BINARY_DIR}/generated)
+file(WRITE ${WEB_GENERATED}/WebAssetFiles.h.new "#pragma once
+// Made by cmake/Web.cmake: the files of the asset folder.
+#include <array>
+
+struct WebAssetFiles {
+    static constexpr std::array list{
+${WEB_ASSET_LIST}    };
+};
+")
+file(COPY_FILE ${WEB_GENERATED}/WebAssetFiles.h.new ${WEB_GENERATED}/WebAssetFiles.h ONLY_IF_DIFFERENT)
+
+file(GLOB WEB_JS CONFIGURE_DEPENDS src/platform/web/js/*.js)
+add_executable(hamster src/app/web/main.cpp)
+target_link_libraries(hamster PRIVATE hamster_game hamster_web)
+hamster_layer_includes(hamster app engine platform ${GAME_LAYERS})
+target_include_directories(hamster PRIVATE ${WEB_GENERATED})
+target_compile_options(hamster PRIVATE ${WARN})
+set_target_properties(hamster PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_DIR} LINK_DEPENDS "${WEB_JS}")
+foreach(js ${WEB_JS})
+  target_link_options(hamster PRIVATE "SHELL:--js-library ${js}")
+endforeach()
+target_link_options(hamster PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sFORCE_FILESYSTEM=1
+  -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
+  $<$<CONFIG:Release>:-O3>
+  $<$<CONFIG:MinSizeRel>:-Os>)
+
+add_custom_command(OUTPUT ${WEB_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${WEB_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/index.html
+  VERBATIM)
+add_custom_target(hamster_web_page ALL DEPENDS ${WEB_DIR}/index.html)
+add_dependencies(hamster hamster_assets hamster_web_page)

@@ -1,0 +1,26 @@
+#include "platform/headless/DriverServices.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/SettingsNotice.h"
+#include "platform/desktop/SqliteSettings.h"
+
+std::unique_ptr<SavedSettings> DriverServices::openStore(const std::string& dataDir, DialogService& dialogs,
+                                                         bool japanese) {
+    std::unique_ptr<SqliteSettings> store = SqliteSettings::open(SqliteSettings::defaultPathIn(dataDir));
+    if (store) SettingsNotice::attach(*store, dialogs, japanese);
+    return store;
+}
+
+DriverServices::Transport DriverServices::serverTransport(long timeoutMs) {
+    CurlHttpClient::Limits limits;
+    if (timeoutMs > 0) {
+        limits.totalTimeoutMs = timeoutMs;
+        limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, timeoutMs);
+    }
+    auto client = std::make_unique<CurlHttpClient>(limits);
+    CurlHttpClient* curl = client.get();
+    return Transport{std::move(client), [curl](long ms) { curl->settle(std::chrono::milliseconds(std::max(0L, ms))); }};
+}

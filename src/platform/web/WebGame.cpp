@@ -1,0 +1,135 @@
+#include "platform/web/WebGame.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "platform/DialogQueue.h"
+#include "platform/Platform.h"
+#include "platform/desktop/DialogOverlay.h"
+#include "platform/desktop/SettingsNotice.h"
+#include "platform/web/BrowserInfo.h"
+#include "platform/web/FramePacer.h"
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebClock.h"
+#include "platform/web/WebSettings.h"
+
+namespace {
+// One game a page; it lives until the page goes.
+struct RunningGame {
+    WebGameOptions options;
+    std::unique_ptr<WebBackend> backend;
+    std::unique_ptr<WebSettings> settings;
+    DialogQueue dialogs;
+    WebClock clock;
+    std::unique_ptr<Random> random;
+    Platform platform;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<DialogOverlay> overlay;
+    std::unique_ptr<FramePacer> pacer;
+    double lastMs = -1;
+    bool quit = false;
+    bool firstFrameTold = false;
+};
+RunningGame* running = nullptr;
+
+void tellFirstFrame() {
+    // Read by the page's tests and benchmarks: the time from navigation to the first frame.
+    EM_ASM({ if (window.hamsterFirstFrameMs === undefined) window.hamsterFirstFrameMs = performance.now(); });
+}
+
+EM_BOOL tick(double nowMs, void*) {
+    RunningGame& g = *running;
+    if (g.quit) return EM_FALSE;
+    const double step = 1.0 / std::max(1, g.engine->targetFrameRate);
+    if (!g.pacer) g.pacer = std::make_unique<FramePacer>(step);
+    const double elapsed = g.lastMs < 0 ? 0 : (nowMs - g.lastMs) / 1000.0;
+    g.lastMs = nowMs;
+    for (int n = g.pacer->due(elapsed); n > 0 && !g.quit; --n) {
+        const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
+        g.engine->frame(step);
+        if (inMainScene && g.engine->frameDrawn() && !g.firstFrameTold) {
+            g.firstFrameTold = true;
+            tellFirstFrame();
+        }
+    }
+    if (g.quit) {
+        Debug::log("the game quit; frames run: " + std::to_string(g.engine->frameCount()) +
+                   ", drawn: " + std::to_string(g.engine->framesDrawn()));
+        g.engine->applicationPause(true);
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+}  // namespace
+
+void WebGame::markAssets(const std::vector<std::string>& files) {
+    std::error_code ec;
+    for (const std::string& file : files) {
+        std::filesystem::path path = std::filesystem::path(kAssetRoot) / file;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        std::ofstream(path, std::ios::app);
+    }
+}
+
+void WebGame::start(WebGameOptions options) {
+    if (running) return;
+    running = new RunningGame();
+    RunningGame& g = *running;
+    g.options = std::move(options);
+    markAssets(g.options.assetFiles);
+    Resources::setRoot(kAssetRoot);
+    Debug::setSink([](Debug::Level level, const std::string& text) {
+        if (level == Debug::Level::Error) emscripten_log(EM_LOG_ERROR, "%s", text.c_str());
+        else emscripten_log(EM_LOG_CONSOLE, "%s", text.c_str());
+    });
+
+    g.backend = std::make_unique<WebBackend>();
+    g.settings = std::make_unique<WebSettings>(WebSettings::kPrefix);
+    g.random = std::make_unique<Random>(std::random_device{}());
+    g.platform.settings = g.settings.get();
+    g.platform.dialogs = &g.dialogs;
+    g.platform.clock = &g.clock;
+    g.platform.random = g.random.get();
+    g.platform.system.language = BrowserInfo::language();
+    g.platform.system.devBuild = BrowserInfo::flag("dev-build");
+    g.platform.dataDir = "/data";
+    std::error_code ec;
+    std::filesystem::create_directories(g.platform.dataDir, ec);
+    // Not in the browser yet: the notice server, links, the share sheet, reminders and ads. The
+    // game treats each missing service as a device without it (offline, nothing shown).
+    g.platform.quit = [] { running->quit = true; };
+    const bool japanese = g.platform.system.isJapanese();
+    g.settings->setNoticeListener(
+        [japanese](const WebSettings::Notice& notice) { SettingsNotice::show(notice, running->dialogs, japanese); });
+
+    g.engine = std::make_unique<Engine>(*g.backend, g.platform);
+    g.engine->random = g.random.get();
+    g.engine->onQuitRequested = g.platform.quit;
+    g.overlay = std::make_unique<DialogOverlay>(g.dialogs);
+    g.engine->addOverlay(g.overlay.get());
+    g.options.registerScenes(*g.engine);
+    g.engine->loadSceneNow(g.options.bootScene);
+    emscripten_request_animation_frame_loop(tick, nullptr);
+}
+
+extern "C" {
+// The page went to the background or came back. Called by the page at once, since a hidden page
+// gets no animation frames: the game's background hook must not wait for the page's return.
+EMSCRIPTEN_KEEPALIVE void hamsterWebVisibility(int hidden) {
+    if (!running || !running->engine || running->quit) return;
+    running->engine->applicationPause(hidden != 0);
+    if (!hidden) running->engine->markDirty();
+}
+
+EMSCRIPTEN_KEEPALIVE double hamsterWebFramesRun() { return running ? double(running->engine->frameCount()) : 0; }
+EMSCRIPTEN_KEEPALIVE double hamsterWebFramesDrawn() { return running ? double(running->engine->framesDrawn()) : 0; }
+}

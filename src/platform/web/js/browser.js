@@ -1,0 +1,84 @@
+// The browser's services the game asks for: the wall clock and its zone (Date, Intl), the
+// player's languages, the page's query, and the durable storage (localStorage).
+mergeInto(LibraryManager.library, {
+  $HamsterZones: {
+    formats: null,
+    format: function(zone) {
+      if (!HamsterZones.formats) HamsterZones.formats = new Map();
+      var f = HamsterZones.formats.get(zone);
+      if (f === undefined) {
+        try {
+          f = new Intl.DateTimeFormat('en-US', {timeZone: zone, hourCycle: 'h23', era: 'short', year: 'numeric',
+            month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric'});
+        } catch (e) {
+          f = null;
+        }
+        HamsterZones.formats.set(zone, f);
+      }
+      return f;
+    },
+    // The zone's UTC offset in seconds at an instant (milliseconds since 1970), from its local time.
+    offsetAt: function(f, ms) {
+      var parts = {};
+      f.formatToParts(new Date(ms)).forEach(function(p) { parts[p.type] = p.value; });
+      var year = parseInt(parts.year, 10);
+      if (parts.era === 'BC' || parts.era === 'B') year = 1 - year;
+      var local = new Date(0);
+      local.setUTCFullYear(year, parseInt(parts.month, 10) - 1, parseInt(parts.day, 10));
+      local.setUTCHours(parseInt(parts.hour, 10), parseInt(parts.minute, 10), parseInt(parts.second, 10), 0);
+      var whole = Math.floor(ms / 1000) * 1000;
+      return Math.round((local.getTime() - whole) / 1000);
+    },
+  },
+
+  hamsterClockNowMs: function() { return Date.now(); },
+  // Date knows the device's zone rules at any instant.
+  hamsterClockOffsetAt: function(ms) { return -new Date(ms).getTimezoneOffset() * 60; },
+  hamsterZoneKnown__deps: ['$HamsterZones'],
+  hamsterZoneKnown: function(zonePtr) { return HamsterZones.format(UTF8ToString(zonePtr)) ? 1 : 0; },
+  hamsterZoneOffsetAt__deps: ['$HamsterZones'],
+  hamsterZoneOffsetAt: function(zonePtr, ms) {
+    var f = HamsterZones.format(UTF8ToString(zonePtr));
+    return f ? HamsterZones.offsetAt(f, ms) : 0;
+  },
+  hamsterBrowserLanguages__deps: [],
+  hamsterBrowserLanguages: function() {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    return allocateUTF8(list.join(','));
+  },
+  // The value of a query parameter of the page's address; 0 when it has none.
+  hamsterBrowserQuery__deps: [],
+  hamsterBrowserQuery: function(namePtr) {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(namePtr));
+    return v === null ? 0 : allocateUTF8(v);
+  },
+
+  // Every stored entry whose key starts with the prefix, as a JSON object; 0 when the storage
+  // cannot be used at all. The caller frees it.
+  hamsterStorageLoad__deps: [],
+  hamsterStorageLoad: function(prefixPtr) {
+    var prefix = UTF8ToString(prefixPtr), out = {};
+    try {
+      var s = window.localStorage;
+      for (var i = 0; i < s.length; ++i) {
+        var k = s.key(i);
+        if (k !== null && k.indexOf(prefix) === 0) out[k.substring(prefix.length)] = s.getItem(k);
+      }
+    } catch (e) {
+      console.error('storage unavailable: ' + e);
+      return 0;
+    }
+    return allocateUTF8(JSON.stringify(out));
+  },
+  // 0 when the value is stored; otherwise why not, as text the caller frees.
+  hamsterStorageSet__deps: [],
+  hamsterStorageSet: function(keyPtr, valuePtr) {
+    try {
+      window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr));
+      return 0;
+    } catch (e) {
+      var full = e && (e.name === 'QuotaExceededError' || e.code === 22 || e.code === 1014);
+      return allocateUTF8(full ? "the browser's storage for this site is full" : "the browser's storage is not available");
+    }
+  },
+});

@@ -1,0 +1,140 @@
+// The web build in Debian's headless chromium: the page's test mode against the headless driver,
+// the first launch at a phone's size, drawing only changed frames, saved state across a reload,
+// and a storage that cannot take the game's writes. Run by tests/web/run (HAMSTER_BINARY names
+// the desktop game, for the headless driver's side).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launchBrowser, outputDir as outDir, phone, server } from '../lib/harness.mjs';
+
+const hamster = process.env.HAMSTER_BINARY;
+const here = path.dirname(new URL(import.meta.url).pathname);
+// The game as a player opens it: served by the notice server under /play/.
+const origin = `${server.baseUrl}play`;
+let browser;
+
+before(async () => {
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+async function phonePage(options = {}) {
+  const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true, locale: 'en-US', ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  return { context, page, errors };
+}
+
+async function testModePage(options) {
+  const p = await phonePage(options);
+  if (options?.fullStorage) {
+    await p.page.addInitScript(() => {
+      Storage.prototype.setItem = function() { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+  }
+  await p.page.goto(`${origin}/index.html?test=1`);
+  await p.page.waitForFunction(() => window.hamsterTest && window.hamsterTest.ready(), null, { timeout: 30000 });
+  return p;
+}
+
+// The store's own line names its file or storage; everything else must be the same.
+const comparable = events => events.filter(e => !(e.event === 'log' && e.text.startsWith('settings: opened ')));
+
+test('the test mode plays a script as the headless driver does, event for event', async () => {
+  assert.ok(hamster, 'HAMSTER_BINARY must name the desktop game');
+  const script = fs.readFileSync(path.join(here, 'fixtures/days.script'), 'utf8');
+  const launch = { now: '2024-03-09T12:00:00Z', tz: 'America/New_York', lang: 'ja', seed: 7 };
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'hamster-headless-'));
+  const headless = execFileSync(hamster, ['--headless', '--data-dir', dataDir, '--now', launch.now, '--tz', launch.tz,
+                                          '--lang', launch.lang, '--seed', String(launch.seed), '--script', '-'],
+                                { input: script, encoding: 'utf8' })
+    .split('\n').filter(l => l).map(l => JSON.parse(l));
+  fs.rmSync(dataDir, { recursive: true, force: true });
+  const { context, page, errors } = await testModePage();
+  const web = await page.evaluate(([s, o]) => { hamsterTest.clear(); return hamsterTest.run(s, o); },
+                                  [script, { ...launch, dataDir: '/device' }]);
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.ok(headless.filter(e => e.event === 'snapshot').length >= 4);
+  assert.deepEqual(comparable(web), comparable(headless));
+});
+
+test('a storage that takes no writes is told to the player once, and the game plays on', async () => {
+  const { context, page } = await testModePage({ fullStorage: true });
+  const events = await page.evaluate(() => hamsterTest.run('wait 3\nanswer positive\nwait 1\nanswer positive\nwait 1\nprint\n',
+                                                           { now: '2024-01-01T00:00:00Z' }));
+  await context.close();
+  const told = events.filter(e => e.event === 'dialog' && e.title === 'Progress cannot be saved');
+  assert.equal(told.length, 1);
+  assert.match(told[0].message, /the browser's storage for this site is full/);
+  const snapshot = events.filter(e => e.event === 'snapshot').pop();
+  assert.equal(snapshot.settings.firstBootFlag, 1);   // kept in memory
+  assert.deepEqual(snapshot.dialogs_open, [3]);         // the second greeting follows the first
+});
+
+test('a first launch at 390x844 shows the cage and the greeting, and draws only frames that change', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(2500);   // the pictures arrive and the greeting fades in
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(size, [1170, 2532]);   // CSS pixels times the device's ratio
+  const shot = path.join(outDir, 'web-first-launch-390x844.png');
+  await page.screenshot({ path: shot });
+  const counts = () => page.evaluate(() => [Module._hamsterWebFramesRun(), Module._hamsterWebFramesDrawn(),
+                                             HamsterCanvas.framesDrawn]);
+  const [run0, drawn0] = await counts();
+  await page.waitForTimeout(6000);   // the pet walks about and stops under the open greeting
+  const [run1, drawn1, canvasFrames] = await counts();
+  await context.close();
+  assert.deepEqual(errors, []);
+  const run = run1 - run0, drawn = drawn1 - drawn0;
+  assert.ok(run >= 300, `frames run in 6 s: ${run}`);   // 60 a second, less a slow machine's stalls
+  // The canvas is touched only in the frames the engine presents, and a pet standing still is no
+  // change: some of them are skipped.
+  assert.equal(canvasFrames, drawn1);
+  assert.ok(drawn > 0 && drawn <= run - 30, `frames drawn in 6 s: ${drawn} of ${run}`);
+  console.log(`screenshot: ${shot}; in 6 s frames run ${run}, drawn ${drawn}`);
+});
+
+test('the pet is kept over a reload of the page', async () => {
+  const { context, page } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(1500);
+  const stored = await page.evaluate(() => ({ ...localStorage }));
+  assert.equal(stored['hamster/firstBootFlag'], 'i:1');
+  assert.ok(stored['hamster/firstSaveDate'].startsWith('s:'));
+  await page.reload();
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(1000);
+  const again = await page.evaluate(() => ({ ...localStorage }));
+  await context.close();
+  assert.equal(again['hamster/firstSaveDate'], stored['hamster/firstSaveDate']);   // the same pet, not a new one
+});
+
+test('the camera button captures the canvas as a PNG of its full resolution', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(2500);
+  // The two greetings' OK buttons, then the camera: by touch, where a 390x844 phone shows them.
+  for (const [x, y] of [[195, 520], [195, 510], [195, 670]]) {
+    await page.touchscreen.tap(x, y);
+    await page.waitForTimeout(1500);
+  }
+  const header = await page.evaluate(() => Array.from(FS.readFile('/data/screenShotNormal.png').slice(0, 24)));
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.deepEqual(header.slice(1, 4), [0x50, 0x4e, 0x47]);   // "PNG"
+  const be32 = at => ((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]) >>> 0;
+  assert.deepEqual([be32(16), be32(20)], [1170, 2532]);
+});
