@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <alsa/asoundlib.h>
 #include <fontconfig/fontconfig.h>
@@ -24,7 +23,9 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 Uint8 toByte(float channel) { return Uint8(std::lround(clamp01(channel) * 255.0f)); }
 
-int toMixVolume(float volume) { return int(std::lround(clamp01(volume) * MIX_MAX_VOLUME)); }
+// The effects are made at 44.1 kHz mono and keep their highest notes only at that rate; the music,
+// at half of it, is converted as it streams, a piece at a time.
+constexpr int kMixerRate = 44100;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
@@ -218,25 +219,28 @@ bool SdlBackend::open(const SdlOptions& options) {
 
     initPicturesAndText();
 
+    openAudio();
+    return true;
+}
+
+void SdlBackend::openAudio() {
     // Sound is optional: a machine without an audio device still runs the game, silently, and
     // says so in one line. ALSA would print its own search for a device on stderr otherwise.
     snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::log(sdlError("no sound device, playing silently"));
-    } else {
-        audioInit = true;
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Debug::log(std::string("no sound device, playing silently: ") + Mix_GetError());
-        } else {
-            audioOpen = true;
-            Mix_AllocateChannels(kChannels);
-            int frequency = 0, channels = 0;
-            Uint16 format = 0;
-            if (Mix_QuerySpec(&frequency, &format, &channels))
-                sounds.setMixerFormat(frequency, format, channels);
-        }
+        return;
     }
-    return true;
+    audioInit = true;
+    audio = std::make_unique<AudioDevice>(kMixerRate, kChannels);
+    std::string error;
+    if (!audio->open(error)) {
+        Debug::log("no sound device, playing silently: " + error);
+        audio.reset();
+        return;
+    }
+    audioOpen = true;
+    sounds.setMixerRate(audio->rate());
 }
 
 SdlBackend::~SdlBackend() {
@@ -251,14 +255,9 @@ SdlBackend::~SdlBackend() {
         SDL_DestroyWindow(window);
     if (videoInit)
         SDL_PumpEvents();   // hands the window's end to the display server now
-    if (audioOpen) {
-        // Silenced, but not closed: closing waits for the device to drain (SDL's ALSA driver
-        // sleeps two buffers, 46 ms), and the process that ends next closes it at once. The
-        // chunks stay too, as the paused mixer thread still owns the device.
-        Mix_HaltChannel(-1);
-        Mix_Pause(-1);
-        SDL_PauseAudio(1);
-    }
+    // Silenced, but not closed: closing waits for the device to drain (SDL's ALSA driver sleeps
+    // two buffers, 46 ms), and the process that ends next closes it at once.
+    audio.reset();
     // A light copy being written is finished, so that the next launch has it.
     if (lightFacesWriting.valid())
         lightFacesWriting.wait();
@@ -860,22 +859,9 @@ ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
         return -1;
     int index = -1;
     if (audioOpen) {
-        Mix_Chunk* chunk = sounds.chunk(clip);
-        if (!chunk)
+        index = freeVoice(clip, volume, loop);
+        if (index < 0)
             return -1;
-        for (int i = 0; i < kChannels && index < 0; ++i)
-            if (!Mix_Playing(i))
-                index = i;
-        if (index < 0) {
-            Debug::log("all sound channels busy; a sound was dropped");
-            return -1;
-        }
-        // Volume first, so that the first samples are not heard at the channel's old volume.
-        Mix_Volume(index, toMixVolume(volume));
-        if (Mix_PlayChannel(index, chunk, loop ? -1 : 0) < 0) {
-            Debug::logError(std::string("could not play a sound: ") + Mix_GetError());
-            return -1;
-        }
     } else {
         index = nextSilentChannel;
         nextSilentChannel = (nextSilentChannel + 1) % kChannels;
@@ -888,6 +874,29 @@ ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
     return id;
 }
 
+int SdlBackend::freeVoice(ClipId clip, float volume, bool loop) {
+    // The file is opened, or the effect decoded, before the device's thread is held up.
+    std::unique_ptr<MusicStream> stream = sounds.streamed(clip) ? sounds.stream(clip, loop) : nullptr;
+    std::span<const int16_t> samples = stream ? std::span<const int16_t>() : sounds.samples(clip);
+    if (!stream && samples.empty())
+        return -1;
+    const int index = audio->withMixer([&](Mixer& mixer) {
+        for (int i = 0; i < mixer.voices(); ++i) {
+            if (mixer.playing(i))
+                continue;
+            if (stream)
+                mixer.play(i, std::move(stream), volume);
+            else
+                mixer.play(i, samples, volume, loop);
+            return i;
+        }
+        return -1;
+    });
+    if (index < 0)
+        Debug::log("all sound channels busy; a sound was dropped");
+    return index;
+}
+
 ChannelId SdlBackend::playClip(ClipId clip, float volume, bool loop) { return startOnFreeChannel(clip, volume, loop); }
 
 void SdlBackend::playOneShot(ClipId clip, float volume) { startOnFreeChannel(clip, volume, false); }
@@ -895,7 +904,7 @@ void SdlBackend::playOneShot(ClipId clip, float volume) { startOnFreeChannel(cli
 void SdlBackend::setChannelVolume(ChannelId channel, float volume) {
     int index = liveChannel(channel);
     if (audioOpen && index >= 0)
-        Mix_Volume(index, toMixVolume(volume));
+        audio->withMixer([&](Mixer& mixer) { mixer.setVolume(index, volume); });
 }
 
 void SdlBackend::stopChannel(ChannelId channel) {
@@ -904,5 +913,5 @@ void SdlBackend::stopChannel(ChannelId channel) {
         return;
     channelOwner[size_t(index)] = 0;
     if (audioOpen)
-        Mix_HaltChannel(index);
+        audio->withMixer([&](Mixer& mixer) { mixer.stop(index); });
 }

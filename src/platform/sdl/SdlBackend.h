@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "engine/backend/Backend.h"
+#include "platform/sdl/AudioDevice.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlOptions.h"
 #include "platform/sdl/SoundBank.h"
@@ -22,11 +23,11 @@ struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct Mix_Chunk;
 typedef struct _TTF_Font TTF_Font;
 
 // The engine backend for a real window: SDL2 rendering, SDL2_image pictures, SDL2_ttf text with
-// a CJK font found through fontconfig, and SDL2_mixer sound (silent when no audio device opens).
+// a CJK font found through fontconfig, and sound through our own mixer on SDL's audio device
+// (silent when no audio device opens).
 // Draw coordinates are absolute output pixels; setViewport only clips (SDL_RenderSetClipRect).
 // One a process: its end leaves the sound device for the process's exit to close.
 struct SdlImageLibrary;
@@ -121,7 +122,9 @@ private:
     std::future<void> lightFacesWriting;
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
+    int freeVoice(ClipId clip, float volume, bool loop);
     int liveChannel(ChannelId channel) const;
+    void openAudio();
 
     static constexpr int kChannels = 16;
 
@@ -133,6 +136,7 @@ private:
     const SdlImageLibrary* images();
     bool ttfInit = false;
     bool audioOpen = false;
+    std::unique_ptr<AudioDevice> audio;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* offscreenTarget = nullptr;

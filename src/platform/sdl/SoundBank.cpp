@@ -1,22 +1,18 @@
 #include "platform/sdl/SoundBank.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/Debug.h"
 
 namespace {
-// Converted a piece at a time, so that the converter never holds the whole track.
+// Converted a piece at a time, so that the converter never holds the whole sound.
 constexpr int kPieceBytes = 64 * 1024;
+constexpr size_t kTailBytes = 4096;
 }  // namespace
-
-void SoundBank::setMixerFormat(int f, uint16_t fmt, int ch) {
-    frequency = f;
-    format = fmt;
-    channels = ch;
-}
 
 ClipId SoundBank::add(const std::string& path) {
     if (auto it = byPath.find(path); it != byPath.end())
@@ -26,25 +22,39 @@ ClipId SoundBank::add(const std::string& path) {
         Debug::logError(std::string("could not open sound ") + path + ": " + SDL_GetError());
         return 0;
     }
+    const int64_t bytes = SDL_RWsize(file);
     SDL_RWclose(file);
     ClipId id = nextId++;
     clips[id].path = path;
+    clips[id].streamed = bytes > kStreamAboveBytes;
     byPath[path] = id;
     return id;
 }
 
-Mix_Chunk* SoundBank::chunk(ClipId id) {
+bool SoundBank::streamed(ClipId id) const {
     auto it = clips.find(id);
-    if (it == clips.end() || frequency == 0)
-        return nullptr;
+    return it != clips.end() && it->second.streamed;
+}
+
+std::span<const int16_t> SoundBank::samples(ClipId id) {
+    auto it = clips.find(id);
+    if (it == clips.end() || mixerRate == 0 || it->second.streamed)
+        return {};
     Clip& clip = it->second;
-    if (!clip.chunk && !clip.failed) {
-        clip.failed = !decode(clip);
-        if (!clip.failed)
-            clip.chunk = Mix_QuickLoad_RAW(clip.samples.data(), Uint32(clip.samples.size()));
-        clip.failed = !clip.chunk;
+    // A clip that cannot be decoded is tried once, so that it is logged once.
+    if (!clip.decoded) {
+        clip.decoded = true;
+        if (!decode(clip))
+            std::vector<int16_t>().swap(clip.samples);
     }
-    return clip.chunk;
+    return clip.samples;
+}
+
+std::unique_ptr<MusicStream> SoundBank::stream(ClipId id, bool loop) const {
+    auto it = clips.find(id);
+    if (it == clips.end() || mixerRate == 0 || !it->second.streamed)
+        return nullptr;
+    return MusicStream::open(it->second.path, mixerRate, loop);
 }
 
 bool SoundBank::decode(Clip& clip) const {
@@ -55,37 +65,43 @@ bool SoundBank::decode(Clip& clip) const {
         Debug::logError("could not load sound " + clip.path + ": " + SDL_GetError());
         return false;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format, Uint8(channels), frequency);
+    if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == mixerRate) {
+        clip.samples.resize(wavBytes / 2);
+        std::memcpy(clip.samples.data(), wav, clip.samples.size() * 2);
+        SDL_FreeWAV(wav);
+        return !clip.samples.empty();
+    }
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, mixerRate);
     if (!stream) {
         Debug::logError("could not convert sound " + clip.path + ": " + SDL_GetError());
         SDL_FreeWAV(wav);
         return false;
     }
     const int inFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    const int outFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    const double frames = double(wavBytes / Uint32(inFrame)) * frequency / spec.freq;
-    clip.samples.reserve(size_t(frames + 64) * size_t(outFrame));
+    const double frames = double(wavBytes / Uint32(inFrame)) * mixerRate / spec.freq;
+    clip.samples.reserve(size_t(frames + 64));
     auto drain = [&] {
-        int ready = SDL_AudioStreamAvailable(stream);
-        size_t at = clip.samples.size();
-        clip.samples.resize(at + size_t(ready));
-        int got = ready > 0 ? SDL_AudioStreamGet(stream, clip.samples.data() + at, ready) : 0;
-        clip.samples.resize(at + size_t(std::max(got, 0)));
+        const size_t ready = size_t(std::max(SDL_AudioStreamAvailable(stream), 0)) / 2;
+        const size_t at = clip.samples.size();
+        clip.samples.resize(at + ready);
+        const int got = ready > 0 ? SDL_AudioStreamGet(stream, clip.samples.data() + at, int(ready * 2)) : 0;
+        clip.samples.resize(at + size_t(std::max(got, 0)) / 2);
     };
     bool ok = true;
     for (Uint32 at = 0; ok && at < wavBytes; at += kPieceBytes) {
         ok = SDL_AudioStreamPut(stream, wav + at, int(std::min<Uint32>(kPieceBytes, wavBytes - at))) == 0;
         drain();
     }
-    ok = ok && SDL_AudioStreamFlush(stream) == 0;
+    // SDL's flush drops what its resampler holds back when the last put ended on a whole packet;
+    // silence after the sound carries it out, and is cut off again below.
+    std::vector<Uint8> silence(kTailBytes, spec.silence);
+    ok = ok && SDL_AudioStreamPut(stream, silence.data(), int(silence.size())) == 0 && SDL_AudioStreamFlush(stream) == 0;
     drain();
     SDL_FreeAudioStream(stream);
     SDL_FreeWAV(wav);
-    // A piece that ends mid-frame would play as noise from there on.
-    clip.samples.resize(clip.samples.size() / size_t(outFrame) * size_t(outFrame));
+    clip.samples.resize(std::min(clip.samples.size(), size_t(std::lround(frames))));
     if (!ok || clip.samples.empty()) {
         Debug::logError("could not convert sound " + clip.path + ": " + SDL_GetError());
-        std::vector<uint8_t>().swap(clip.samples);
         return false;
     }
     return true;
