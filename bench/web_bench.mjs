@@ -46,7 +46,11 @@ async function start(url, mark) {
     svgs: performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => new URL(r.name).pathname),
   }), mark);
   t.bytes = p.bytes();
-  t.byKind = p.byKind;
+  t.byKind = { ...p.byKind };
+  // A returning player: the same page again, its files revalidated rather than downloaded.
+  await p.page.reload();
+  await p.page.waitForFunction((m) => window[m] !== undefined, mark, { timeout: 60000 });
+  t.again = await p.page.evaluate((m) => window[m], mark);
   await p.context.close();
   return t;
 }
@@ -104,6 +108,7 @@ const out = {
   bytesByKind: { game: r.game[0].byKind, bare: r.bare[0].byKind },
   bytes: { game: median(r.game.map((x) => x.bytes)), bare: median(r.bare.map((x) => x.bytes)) },
   firstFrameMs: { game: median(r.game.map((x) => x.firstFrame)), bare: median(r.bare.map((x) => x.firstFrame)) },
+  firstFrameAgainMs: { game: median(r.game.map((x) => x.again)), bare: median(r.bare.map((x) => x.again)) },
   picturesInMs: { game: median(r.game.map((x) => x.pictures)), bare: median(r.bare.map((x) => x.pictures)) },
   idleTaskSeconds: { game: median(idle.game.map((x) => x.task)), bare: median(idle.bare.map((x) => x.task)) },
   idleScriptSeconds: { game: median(idle.game.map((x) => x.script)), bare: median(idle.bare.map((x) => x.script)) },
