@@ -38,15 +38,18 @@ async function newPage() {
 async function start(url, mark) {
   const p = await newPage();
   await p.page.goto(url);
-  await p.page.waitForFunction((m) => window[m] !== undefined, mark, { timeout: 60000 });
-  await p.page.waitForTimeout(2500);   // the first screen's pictures are all in by now
+  // Nothing is evaluated in the page before its bytes are counted: Playwright's calls count as a
+  // touch of the page, and the game fetches its sounds at the first touch.
+  await p.page.waitForTimeout(3000);
+  const bytes = p.bytes(), byKind = { ...p.byKind };
   const t = await p.page.evaluate((m) => ({
     firstFrame: window[m],
     pictures: Math.max(0, ...performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => r.responseEnd)),
     svgs: performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => new URL(r.name).pathname),
   }), mark);
-  t.bytes = p.bytes();
-  t.byKind = { ...p.byKind };
+  if (t.firstFrame === undefined) throw new Error(`${url}: no first frame within 3 s`);
+  t.bytes = bytes;
+  t.byKind = byKind;
   // A returning player: the same page again, its files revalidated rather than downloaded.
   await p.page.reload();
   await p.page.waitForFunction((m) => window[m] !== undefined, mark, { timeout: 60000 });

@@ -9,10 +9,10 @@ import { execFile } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { server } from '../lib/harness.mjs';
+import { server, serverLogLines } from '../lib/harness.mjs';
 
 const run = promisify(execFile);
-import { answerDialogs, at, launchBrowser, openGame, positiveButton, tap } from '../lib/game.mjs';
+import { answerDialogs, at, launchBrowser, openGame, playUrl, positiveButton, tap } from '../lib/game.mjs';
 
 let browser;
 let other;            // a server of another origin that allows every origin
@@ -165,6 +165,24 @@ test('reminders are shown by the page in the background and cleared when the pla
   assert.ok(cleared.length >= 1);
   assert.match(cleared.pop(), /^notifications cleared: [1-9]\d* to come, \d+ shown$/);
   assert.deepEqual(errors, []);
+});
+
+test('the sounds are fetched at the first touch, which lets them sound, and the music then plays', async () => {
+  const music = async () => (await serverLogLines()).filter((l) => / GET \/play\/assets\/Audio\/BGM\/bgm1\.wav 200 /.test(l)).length;
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const before = await music();
+  await page.goto(playUrl);
+  // Nothing is evaluated in the page until the game has started: Playwright's calls count as a touch.
+  await page.waitForTimeout(2500);
+  await page.waitForTimeout(300);   // the server's log is written within a fifth of a second
+  assert.equal(await music(), before, 'no music fetched before the first touch');
+  assert.equal(await page.evaluate(() => HamsterAudio.ctx.state), 'suspended');
+  await tap(page, [195, 300], 2500);   // on the greeting, which takes it
+  assert.equal(await music(), before + 1);
+  const playing = await page.evaluate(() => [HamsterAudio.ctx.state, [...HamsterAudio.channels.values()].some((c) => c.loop && c.source)]);
+  await context.close();
+  assert.deepEqual(playing, ['running', true]);
 });
 
 // Last in this file: the server keeps the ad, and every later start shows it.
