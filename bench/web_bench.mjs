@@ -1,8 +1,9 @@
 // The web game against a bare page of ours that draws the same pictures on every animation frame,
 // both in Debian's headless Chromium at 390x844 (device ratio 3), served by the notice server with
 // its compression: bytes downloaded (compressed, as they came over the wire) up to the first frame
-// with its pictures, the time from navigation to the first frame, and the page's CPU over 20 s with
-// the pet asleep (Chromium's own TaskDuration and ScriptDuration). Run by bench/web.sh.
+// with its pictures, the time from navigation to the first frame (and for the game to its first
+// frame with every picture of the screen, as the bare page's first frame is), and the page's CPU
+// over 20 s with the pet asleep (Chromium's own TaskDuration and ScriptDuration). Run by bench/web.sh.
 //   node bench/web_bench.mjs BASE_URL [STARTS] [IDLE_RUNS] [IDLE_SECONDS]
 // The browser tests' Playwright, installed by tests/web/run or bench/web.sh.
 const { chromium } = await import(new URL('../tests/web/node_modules/playwright-core/index.mjs', import.meta.url));
@@ -44,6 +45,7 @@ async function start(url, mark) {
   const bytes = p.bytes(), byKind = { ...p.byKind };
   const t = await p.page.evaluate((m) => ({
     firstFrame: window[m],
+    wholeFrame: m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m],
     pictures: Math.max(0, ...performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => r.responseEnd)),
     svgs: performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => new URL(r.name).pathname),
   }), mark);
@@ -53,7 +55,9 @@ async function start(url, mark) {
   // A returning player: the same page again, its files revalidated rather than downloaded.
   await p.page.reload();
   await p.page.waitForFunction((m) => window[m] !== undefined, mark, { timeout: 60000 });
+  await p.page.waitForTimeout(1000);
   t.again = await p.page.evaluate((m) => window[m], mark);
+  t.wholeAgain = await p.page.evaluate((m) => (m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m]), mark);
   await p.context.close();
   return t;
 }
@@ -112,6 +116,8 @@ const out = {
   bytes: { game: median(r.game.map((x) => x.bytes)), bare: median(r.bare.map((x) => x.bytes)) },
   firstFrameMs: { game: median(r.game.map((x) => x.firstFrame)), bare: median(r.bare.map((x) => x.firstFrame)) },
   firstFrameAgainMs: { game: median(r.game.map((x) => x.again)), bare: median(r.bare.map((x) => x.again)) },
+  wholeFrameMs: { game: median(r.game.map((x) => x.wholeFrame)), bare: median(r.bare.map((x) => x.wholeFrame)) },
+  wholeFrameAgainMs: { game: median(r.game.map((x) => x.wholeAgain)), bare: median(r.bare.map((x) => x.wholeAgain)) },
   picturesInMs: { game: median(r.game.map((x) => x.pictures)), bare: median(r.bare.map((x) => x.pictures)) },
   idleTaskSeconds: { game: median(idle.game.map((x) => x.task)), bare: median(idle.bare.map((x) => x.task)) },
   idleScriptSeconds: { game: median(idle.game.map((x) => x.script)), bare: median(idle.bare.map((x) => x.script)) },

@@ -62,9 +62,19 @@ target_link_options(hamster PRIVATE
   $<$<CONFIG:Release>:-O3>
   $<$<CONFIG:MinSizeRel>:-Os>)
 
-add_custom_command(OUTPUT ${WEB_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${WEB_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/index.html
-  VERBATIM)
-add_custom_target(hamster_web_page ALL DEPENDS ${WEB_DIR}/index.html)
-add_dependencies(hamster hamster_assets hamster_web_page)
+# The pictures of the main scene's first screen (the cage, the status chips, the button row and a
+# new pet's first steps) are fetched by the page itself while the module downloads and compiles,
+# so that the game's first frame already shows them. Only these: every sprite costs the page's
+# main thread its parsing, and 30 of them made the first frame later than they saved.
+set(WEB_FIRST_SCREEN bg_cage food water_drop btn_food btn_water btn_picture btn_watch btn_menu
+    hamster_walk_0 hamster_walk_1)
+set(WEB_PICTURES "")
+foreach(name ${WEB_FIRST_SCREEN})
+  if(NOT "sprites/${name}.svg" IN_LIST ASSET_FILES)
+    message(FATAL_ERROR "the first screen's picture sprites/${name}.svg is not among the assets")
+  endif()
+  string(APPEND WEB_PICTURES "'assets/sprites/${name}.svg', ")
+endforeach()
+string(REGEX REPLACE ", $" "" WEB_PICTURES "${WEB_PICTURES}")
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${WEB_DIR}/index.html @ONLY)
+add_dependencies(hamster hamster_assets)

@@ -7,6 +7,9 @@ void hamsterCanvasInit();
 int hamsterCanvasWidth();
 int hamsterCanvasHeight();
 int hamsterCanvasTakeLost();
+// 1 when the last frame drew the whole canvas with every picture it asked for (none was still on
+// its way).
+int hamsterCanvasFrameWhole();
 void hamsterCanvasSafeInsets(int* topRightBottomLeft);
 int hamsterPictureLoad(const char* path);
 int hamsterTextMeasure(const char* text, int size, int bold);

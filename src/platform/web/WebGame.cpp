@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/SettingsNotice.h"
+#include "platform/web/Bridge.h"
 #include "platform/web/BrowserInfo.h"
 #include "platform/web/FramePacer.h"
 #include "platform/web/WebBackend.h"
@@ -40,12 +41,29 @@ struct RunningGame {
     double lastMs = -1;
     bool quit = false;
     bool firstFrameTold = false;
+    bool wholeFrameTold = false;
 };
 RunningGame* running = nullptr;
 
 void tellFirstFrame() {
     // Read by the page's tests and benchmarks: the time from navigation to the first frame.
     EM_ASM({ if (window.hamsterFirstFrameMs === undefined) window.hamsterFirstFrameMs = performance.now(); });
+}
+
+// And to the first frame that showed every picture of the screen, which is what the player waits for.
+void tellWholeFrame() {
+    EM_ASM({ if (window.hamsterWholeFrameMs === undefined) window.hamsterWholeFrameMs = performance.now(); });
+}
+
+void markFrame(RunningGame& g) {
+    if (!g.firstFrameTold) {
+        g.firstFrameTold = true;
+        tellFirstFrame();
+    }
+    if (!g.wholeFrameTold && hamsterCanvasFrameWhole()) {
+        g.wholeFrameTold = true;
+        tellWholeFrame();
+    }
 }
 
 EM_BOOL tick(double nowMs, void*) {
@@ -59,10 +77,7 @@ EM_BOOL tick(double nowMs, void*) {
         g.services.poll();
         const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
         g.engine->frame(step);
-        if (inMainScene && g.engine->frameDrawn() && !g.firstFrameTold) {
-            g.firstFrameTold = true;
-            tellFirstFrame();
-        }
+        if (inMainScene && g.engine->frameDrawn()) markFrame(g);
     }
     if (g.quit) {
         Debug::log("the game quit; frames run: " + std::to_string(g.engine->frameCount()) +

@@ -11,6 +11,8 @@ mergeInto(LibraryManager.library, {
     nextId: 1,
     lost: false,           // what the canvas showed is gone (resized, or a picture arrived late)
     framesDrawn: 0,        // frames the canvas was drawn in, for the page's tests
+    missing: false,        // the frame being drawn left out a picture that had not come yet
+    wholeCanvas: false,    // the frame being drawn covers the whole canvas
     saved: 0,              // the context's saved states: the damaged box's clip, then the viewport's
     measure: null,
     tinted: null,
@@ -45,11 +47,18 @@ mergeInto(LibraryManager.library, {
     image: function(url) {
       var c = HamsterCanvas, img = c.images.get(url);
       if (img) return img;
-      img = new Image();
+      var early = window.hamsterPictures && window.hamsterPictures.get(url);
+      var failed = function() { console.error('could not load picture ' + url); };
+      if (early && early.complete) {
+        if (early.naturalWidth === 0) failed();
+        c.images.set(url, early);
+        return early;
+      }
+      img = early || new Image();
       img.decoding = 'async';
       img.onload = function() { c.lost = true; };
-      img.onerror = function() { console.error('could not load picture ' + url); };
-      img.src = url;
+      img.onerror = failed;
+      if (!early) img.src = url;
       c.images.set(url, img);
       return img;
     },
@@ -101,6 +110,8 @@ mergeInto(LibraryManager.library, {
   hamsterCanvasHeight: function() { return HamsterCanvas.canvas.height; },
   hamsterCanvasTakeLost__deps: ['$HamsterCanvas'],
   hamsterCanvasTakeLost: function() { var l = HamsterCanvas.lost; HamsterCanvas.lost = false; return l ? 1 : 0; },
+  hamsterCanvasFrameWhole__deps: ['$HamsterCanvas'],
+  hamsterCanvasFrameWhole: function() { return HamsterCanvas.wholeCanvas && !HamsterCanvas.missing ? 1 : 0; },
   // The notch and home-bar insets in canvas pixels: top, right, bottom, left into out[0..3].
   hamsterCanvasSafeInsets__deps: ['$HamsterCanvas'],
   hamsterCanvasSafeInsets: function(out) {
@@ -182,6 +193,8 @@ mergeInto(LibraryManager.library, {
   hamsterFrameBegin: function(x0, y0, x1, y1) {
     var c = HamsterCanvas, x = c.ctx;
     ++c.framesDrawn;
+    c.missing = false;
+    c.wholeCanvas = x0 <= 0 && y0 <= 0 && x1 >= c.canvas.width && y1 >= c.canvas.height;
     while (c.saved > 0) { x.restore(); --c.saved; }
     x.setTransform(1, 0, 0, 1, 0, 0);
     x.globalAlpha = 1;
@@ -216,6 +229,7 @@ mergeInto(LibraryManager.library, {
   hamsterFrameDraw__deps: ['$HamsterCanvas'],
   hamsterFrameDraw: function(id, dx, dy, dw, dh, angle, flipX, flipY, r, g, b, a) {
     var c = HamsterCanvas, src = c.source(id);
+    if (!src) c.missing = true;
     if (!src || dw === 0 || dh === 0) return;
     if (r < 0.999 || g < 0.999 || b < 0.999) src = c.tintedSource(id, src, Math.abs(dw), Math.abs(dh), r, g, b);
     var x = c.ctx;

@@ -4,9 +4,22 @@ mergeInto(LibraryManager.library, {
   $HamsterNotify: {
     timers: null,   // id -> timer of a notification still to come
     shown: null,    // id -> Notification on screen
+    // Notification.permission asks the browser process each time it is read (about a millisecond),
+    // and the game reads it for every reminder it schedules as the page goes: kept here instead,
+    // and read again when the player answers or the browser says it changed.
+    permission: null,
     // Timers run at most this far ahead (the browser's limit is 2^31 - 1 ms); a later one re-arms.
     longest: 86400000,
     supported: function() { return typeof Notification === 'function'; },
+    readPermission: function() { HamsterNotify.permission = Notification.permission; },
+    watchPermission: function() {
+      var h = HamsterNotify;
+      if (!navigator.permissions || !navigator.permissions.query) return;
+      navigator.permissions.query({name: 'notifications'}).then(function(status) {
+        h.readPermission();
+        status.onchange = h.readPermission;
+      }).catch(function() {});
+    },
     arm: function(id, at, show) {
       var h = HamsterNotify, wait = Math.max(0, at - Date.now());
       h.timers.set(id, setTimeout(function() {
@@ -27,10 +40,15 @@ mergeInto(LibraryManager.library, {
       console.log('this browser shows no notifications (the page needs https, or the browser lacks them)');
       return;
     }
-    if (Notification.permission !== 'default') return;
+    h.readPermission();
+    h.watchPermission();
+    if (h.permission !== 'default') return;
     HamsterInput.onFirstGesture.push(function() {
       try {
-        Promise.resolve(Notification.requestPermission()).then(function(p) { console.log('notifications: ' + p); });
+        Promise.resolve(Notification.requestPermission()).then(function(p) {
+          h.readPermission();
+          console.log('notifications: ' + p);
+        });
       } catch (e) {
         console.error('notifications: ' + e);
       }
@@ -40,8 +58,10 @@ mergeInto(LibraryManager.library, {
   // 2 granted, 1 not asked yet, 0 refused or not available.
   hamsterNotifyPermission__deps: ['$HamsterNotify'],
   hamsterNotifyPermission: function() {
-    if (!HamsterNotify.supported()) return 0;
-    return Notification.permission === 'granted' ? 2 : Notification.permission === 'default' ? 1 : 0;
+    var h = HamsterNotify;
+    if (!h.supported()) return 0;
+    if (h.permission === null) h.readPermission();
+    return h.permission === 'granted' ? 2 : h.permission === 'default' ? 1 : 0;
   },
 
   hamsterNotifyAt__deps: ['$HamsterNotify'],
