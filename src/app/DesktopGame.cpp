@@ -205,8 +205,12 @@ int DesktopGame::run(const DesktopOptions& o) {
         script.beforeFrame(elapsed);
         // Replies that arrived since the last frame are handed to their tasks; nothing waits here.
         http.poll();
-        const bool inMainScene = engine.scenes().currentName() == DefaultScene::kName;
+        const std::string scene = engine.scenes().currentName();
+        const bool inMainScene = scene == DefaultScene::kName;
         engine.frame(dt);
+        // The boot scene only passes through: the scene it opens is run at once rather than a
+        // frame later, each frame still one frame's time for the game.
+        if (scene == GameScenes::kBoot && engine.scenes().currentName() != scene) limiter.restart();
         // The first frame the player sees is the main scene's; the boot scene only passes through.
         if (o.firstFrameExit && inMainScene) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
