@@ -600,6 +600,18 @@ TTF_Font* SdlBackend::font(int size, bool bold, const std::string& text) {
     return sizedFont(face.file, face.index, size, synthesiseBold);
 }
 
+TTF_Font* SdlBackend::openFont(const std::string& file, int index, int size, std::unique_ptr<MappedFile>& bytes) {
+    // FreeType reads a face in thousands of small pieces; from a file stream each one is a seek
+    // and a read, from the mapped file a copy.
+    bytes = std::make_unique<MappedFile>(file);
+    if (!bytes->data()) {
+        bytes.reset();
+        return TTF_OpenFontIndex(file.c_str(), size, index);
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    return source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
+}
+
 TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bool synthesiseBold) {
     // One open font a face, its size and style set for each use: a CJK face opened at every size
     // costs megabytes of FreeType memory each.
@@ -607,12 +619,12 @@ TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bo
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        opened.font = TTF_OpenFontIndex(file.c_str(), size, index);
+        opened.font = openFont(file, index, size, opened.bytes);
         opened.size = size;
         if (!opened.font)
             Debug::logError("could not open font " + file + ": " + TTF_GetError());
         // A failed open is remembered too, so that it is logged once rather than every frame.
-        it = fonts.emplace(key, opened).first;
+        it = fonts.emplace(key, std::move(opened)).first;
     }
     OpenFont& f = it->second;
     if (!f.font)
