@@ -10,7 +10,8 @@ MappedFile::MappedFile(const std::string& path) {
     if (fd < 0) return;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* mapped = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // Private: a write by mistake would change only this copy, never the file.
+        void* mapped = mmap(nullptr, std::size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
         if (mapped != MAP_FAILED) {
             bytes = mapped;
             length = std::size_t(st.st_size);
