@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include "engine/Debug.h"
 
@@ -28,6 +29,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/CurlLibrary.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "core/Define.h"
 #include "platform/desktop/DialogOverlay.h"
@@ -134,6 +136,13 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
+    // libcurl and the two dozen libraries behind it take longer to load than the first frame takes
+    // to make. Loaded beside it, they are ready for the first request, and leaving right after the
+    // first frame does not wait for them on the way out.
+    std::thread([] {
+        std::string why;
+        CurlLibrary::load(CurlHttpClient::defaultLibrary(), why);
+    }).detach();
     std::string dir = dataFolder(o);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
