@@ -138,11 +138,12 @@ int DesktopGame::run(const DesktopOptions& o) {
     }
     // libcurl and the two dozen libraries behind it take longer to load than the first frame takes
     // to make. Loaded beside it, they are ready for the first request, and leaving right after the
-    // first frame does not wait for them on the way out.
-    std::thread([] {
+    // first frame seldom finds them still loading. Joined on the way out, so that no library is
+    // still being set up while the process ends.
+    std::jthread curlLoading([] {
         std::string why;
         CurlLibrary::load(CurlHttpClient::defaultLibrary(), why);
-    }).detach();
+    });
     std::string dir = dataFolder(o);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
