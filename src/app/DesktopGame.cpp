@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <thread>
 
 #include "engine/Debug.h"
 
@@ -29,7 +28,6 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 #include "platform/desktop/CurlHttpClient.h"
-#include "platform/desktop/CurlLibrary.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "core/Define.h"
 #include "platform/desktop/DialogOverlay.h"
@@ -136,14 +134,6 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
-    // libcurl and the two dozen libraries behind it take longer to load than the first frame takes
-    // to make. Loaded beside it, they are ready for the first request, and leaving right after the
-    // first frame seldom finds them still loading. Joined on the way out, so that no library is
-    // still being set up while the process ends.
-    std::jthread curlLoading([] {
-        std::string why;
-        CurlLibrary::load(CurlHttpClient::defaultLibrary(), why);
-    });
     std::string dir = dataFolder(o);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -230,12 +220,9 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
     Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
-    // What the player leaves is kept first; then, closing the window being leaving the game as
-    // going to the background is on a phone, the reminders are written and their helper started,
-    // without waiting for its answer.
-    settings->save();
-    notifications.leaving();
+    // Closing the window is leaving the game, as going to the background is on a phone.
     engine.applicationPause(true);
+    settings->save();
     return script.failed() ? 2 : 0;
 }
 #else
