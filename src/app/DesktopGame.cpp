@@ -220,9 +220,12 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
     Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
-    // Closing the window is leaving the game, as going to the background is on a phone.
-    engine.applicationPause(true);
+    // What the player leaves is kept first; then, closing the window being leaving the game as
+    // going to the background is on a phone, the reminders are written and their helper started,
+    // without waiting for its answer.
     settings->save();
+    notifications.leaving();
+    engine.applicationPause(true);
     return script.failed() ? 2 : 0;
 }
 #else
