@@ -14,6 +14,7 @@
 
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
+#include "platform/sdl/FileReader.h"
 #include "platform/sdl/FontSubset.h"
 #include "platform/sdl/SdlImageLibrary.h"
 
@@ -602,18 +603,6 @@ TTF_Font* SdlBackend::font(int size, bool bold, const std::string& text) {
     return sizedFont(face.file, face.index, size, synthesiseBold);
 }
 
-TTF_Font* SdlBackend::openFont(const std::string& file, int index, int size, std::unique_ptr<MappedFile>& bytes) {
-    // FreeType reads a face in thousands of small pieces; from a file stream each one is a seek
-    // and a read, from the mapped file a copy.
-    bytes = std::make_unique<MappedFile>(file);
-    if (!bytes->data()) {
-        bytes.reset();
-        return TTF_OpenFontIndex(file.c_str(), size, index);
-    }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    return source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
-}
-
 TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bool synthesiseBold) {
     // One open font a face, its size and style set for each use: a CJK face opened at every size
     // costs megabytes of FreeType memory each.
@@ -621,12 +610,14 @@ TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bo
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        opened.font = openFont(file, index, size, opened.bytes);
+        // Opened through our own reader: FreeType's many small reads cost a system call each.
+        SDL_RWops* source = FileReader::open(file);
+        opened.font = source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
         opened.size = size;
         if (!opened.font)
             Debug::logError("could not open font " + file + ": " + TTF_GetError());
         // A failed open is remembered too, so that it is logged once rather than every frame.
-        it = fonts.emplace(key, std::move(opened)).first;
+        it = fonts.emplace(key, opened).first;
     }
     OpenFont& f = it->second;
     if (!f.font)

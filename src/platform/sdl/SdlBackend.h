@@ -12,7 +12,6 @@
 
 #include "engine/backend/Backend.h"
 #include "platform/sdl/AudioDevice.h"
-#include "platform/sdl/MappedFile.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlOptions.h"
 #include "platform/sdl/SoundBank.h"
@@ -117,7 +116,6 @@ private:
     // The face to draw this text with: the light copy when it has every character, else the whole face.
     TTF_Font* font(int size, bool bold, const std::string& text);
     TTF_Font* sizedFont(const std::string& file, int index, int size, bool synthesiseBold);
-    static TTF_Font* openFont(const std::string& file, int index, int size, std::unique_ptr<MappedFile>& bytes);
     // Finds the faces' light copies; those still missing are written on a worker, for later launches.
     void findLightFaces();
     std::string fontCache;
@@ -162,7 +160,6 @@ private:
     FontFace boldFace;
     struct OpenFont {
         TTF_Font* font = nullptr;
-        std::unique_ptr<MappedFile> bytes;   // what the font reads from, for as long as it is open
         int size = 0;
         int style = 0;
     };
