@@ -173,9 +173,6 @@ bool SdlBackend::open(const SdlOptions& options) {
     if (options.offscreen) return openOffscreen(options);
     // Asked first: the probe, if one is needed, runs while everything else opens.
     DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
-    // Asking fontconfig takes about as long as opening the window, so it is asked first.
-    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
-    if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -187,6 +184,8 @@ bool SdlBackend::open(const SdlOptions& options) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
     }
+    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
+    if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
