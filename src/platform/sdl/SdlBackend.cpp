@@ -609,7 +609,8 @@ TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bo
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        // Opened through our own reader: FreeType's many small reads cost a system call each.
+        // Through our own reader: from SDL's stdio stream, FreeType's many small reads cost a system
+        // call or two each.
         SDL_RWops* source = FileReader::open(file);
         opened.font = source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
         opened.size = size;
