@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 struct SDL_Surface;
@@ -17,8 +18,9 @@ public:
     // Writes every picture rasterised from now on into the shipped folder (the build's bake run).
     void bakeInto(std::string folder);
 
-    // A surface of exactly width x height, or null when there is no usable entry.
-    SDL_Surface* load(const std::string& svgPath, int width, int height) const;
+    // A surface of exactly width x height, or null when there is no usable entry. Its pixels are
+    // the entry's own, mapped from the file rather than copied, until the surface is let go.
+    std::shared_ptr<SDL_Surface> load(const std::string& svgPath, int width, int height) const;
     void store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const;
 
 private:
