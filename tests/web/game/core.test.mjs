@@ -105,6 +105,27 @@ test('a first launch at 390x844 shows the cage and the greeting, and draws only 
   console.log(`screenshot: ${shot}; in 6 s frames run ${run}, drawn ${drawn}`);
 });
 
+test('the first screen\'s pictures are fetched once, by the page, and a frame shows them all', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  const seen = await page.evaluate(() => ({
+    first: window.hamsterFirstFrameMs,
+    whole: window.hamsterWholeFrameMs,
+    early: [...window.hamsterPictures.keys()],
+    loaded: [...window.hamsterPictures.values()].every((img) => img.complete && img.naturalWidth > 0),
+    fetched: performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname),
+  }));
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.ok(seen.early.length > 0 && seen.loaded);
+  assert.ok(seen.whole >= seen.first, `first frame ${seen.first} ms, whole ${seen.whole} ms`);
+  // The game's canvas takes the page's images instead of asking for each again.
+  for (const url of seen.early) {
+    assert.equal(seen.fetched.filter((p) => p.endsWith('/' + url)).length, 1, url);
+  }
+});
+
 test('the pet is kept over a reload of the page', async () => {
   const { context, page } = await phonePage();
   await page.goto(`${origin}/index.html`);
