@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,23 +77,20 @@ struct Header {
 }  // namespace
 
 namespace {
-SDL_Surface* readEntry(const std::string& entry, int width, int height) {
-    if (entry.empty()) return nullptr;
+// The entry's reader once its header and length show a whole picture of that size.
+std::optional<RasterCache::Reader> openEntry(const std::string& entry, int width, int height) {
+    if (entry.empty()) return std::nullopt;
     std::ifstream in(entry, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) return std::nullopt;
     Header h;
     in.read(reinterpret_cast<char*>(&h), sizeof h);
-    SDL_Surface* surface = nullptr;
-    if (in && std::string(h.magic, 4) == "HPX2" && h.width == width && h.height == height &&
-        SDL_BYTESPERPIXEL(h.format) == 4) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, h.format);
-        for (int y = 0; surface && y < height; ++y)
-            if (!in.read(static_cast<char*>(surface->pixels) + y * surface->pitch, std::streamsize(width) * 4)) {
-                SDL_FreeSurface(surface);
-                surface = nullptr;
-            }
-    }
-    return surface;
+    if (!in || std::string(h.magic, 4) != "HPX2" || h.width != width || h.height != height ||
+        SDL_BYTESPERPIXEL(h.format) != 4)
+        return std::nullopt;
+    std::error_code ec;
+    const auto size = fs::file_size(entry, ec);
+    if (ec || size < sizeof h + uintmax_t(width) * uintmax_t(height) * 4) return std::nullopt;
+    return RasterCache::Reader(std::move(in), h.format, width);
 }
 
 void writeEntry(const std::string& entry, int width, int height, SDL_Surface* surface) {
@@ -121,16 +119,34 @@ void writeEntry(const std::string& entry, int width, int height, SDL_Surface* su
 }
 }  // namespace
 
-SDL_Surface* RasterCache::load(const std::string& svgPath, int width, int height) const {
-    if (width <= 0 || height <= 0) return nullptr;
+bool RasterCache::Reader::readRows(void* pixels, int pitch, int rows) {
+    for (int y = 0; y < rows; ++y)
+        if (!in.read(static_cast<char*>(pixels) + std::ptrdiff_t(y) * pitch, std::streamsize(width) * 4)) return false;
+    return true;
+}
+
+std::optional<RasterCache::Reader> RasterCache::open(const std::string& svgPath, int width, int height) const {
+    if (width <= 0 || height <= 0) return std::nullopt;
     std::string entry = userEntry(svgPath, width, height);
-    if (SDL_Surface* surface = readEntry(entry, width, height)) return surface;
+    if (auto reader = openEntry(entry, width, height)) return reader;
     // A damaged or foreign entry is rasterised again and replaced.
     if (!entry.empty()) {
         std::error_code ec;
         fs::remove(entry, ec);
     }
-    return baking.empty() ? readEntry(shippedEntry(shipped, svgPath, width, height), width, height) : nullptr;
+    if (!baking.empty()) return std::nullopt;
+    return openEntry(shippedEntry(shipped, svgPath, width, height), width, height);
+}
+
+SDL_Surface* RasterCache::load(const std::string& svgPath, int width, int height) const {
+    std::optional<Reader> reader = open(svgPath, width, height);
+    if (!reader) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, reader->format());
+    if (surface && !reader->readRows(surface->pixels, surface->pitch, height)) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    return surface;
 }
 
 void RasterCache::store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const {

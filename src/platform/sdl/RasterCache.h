@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
 
 struct SDL_Surface;
@@ -17,7 +20,25 @@ public:
     // Writes every picture rasterised from now on into the shipped folder (the build's bake run).
     void bakeInto(std::string folder);
 
-    // A surface of exactly width x height, or null when there is no usable entry.
+    // An entry being read: its pixel format, then its rows from the top, a band at a time, so
+    // that a large picture can go into its texture without being held whole a second time.
+    class Reader {
+    public:
+        Reader(std::ifstream in, uint32_t format, int width) : in(std::move(in)), pixelFormat(format), width(width) {}
+        uint32_t format() const { return pixelFormat; }
+        // The next rows, each width x 4 bytes, pitch bytes apart from the last. False if the file fails.
+        bool readRows(void* pixels, int pitch, int rows);
+
+    private:
+        std::ifstream in;
+        uint32_t pixelFormat;
+        int width;
+    };
+
+    // The usable entry of exactly width x height (the user's, else the shipped one), or none;
+    // a damaged user entry is removed, to be rasterised again and replaced.
+    std::optional<Reader> open(const std::string& svgPath, int width, int height) const;
+    // The whole entry as a surface, or null when there is no usable entry.
     SDL_Surface* load(const std::string& svgPath, int width, int height) const;
     void store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const;
 
