@@ -29,7 +29,5 @@ Vec3 Camera::screenToWorld(Vec2 screen) const {
 Camera* Camera::main() {
     Engine* e = Engine::current();
     if (!e) return nullptr;
-    for (Camera* c : e->findAll<Camera>())
-        if (c->isMain && c->enabled) return c;
-    return nullptr;
+    return e->findIf<Camera>([](const Camera& c) { return c.isMain && c.enabled; });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,10 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void onGui() {}
+    // The base update and onGui mark the component, so that the passes stop calling a hook
+    // its type does not have (most components have neither).
+    virtual void update() { noUpdate = true; }
+    virtual void onGui() { noGui = true; }
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onDestroy() {}
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -55,6 +58,9 @@ private:
     bool awoken = false;
     bool started = false;
     bool removed = false;
+    bool noUpdate = false;
+    bool noGui = false;
+    uint64_t registration = 0;   // the engine's count when it came: its place in the passes
 };
 
 // Gives a component type its copy for instantiate.

@@ -5,13 +5,14 @@
 void DrawRecorder::begin() {
     recording.clear();
     recordingFrame = true;
+    sameSoFar = true;
 }
 
-bool DrawRecorder::changed() const { return stale || recording != shown; }
-
 void DrawRecorder::replay() {
-    const int w = target->screenWidth(), h = target->screenHeight();
-    target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
+    if (target->wantsDamage()) {
+        const int w = target->screenWidth(), h = target->screenHeight();
+        target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
+    }
     target->beginFrame();
     for (const DrawCommand& c : recording) {
         switch (c.kind) {
@@ -44,24 +45,24 @@ void DrawRecorder::setViewport(const Rect& pixels) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Viewport;
     c.rect = pixels;
-    recording.push_back(c);
+    keep(c);
 }
 
 void DrawRecorder::clear(Color color) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Clear;
     c.color = color;
-    recording.push_back(c);
+    keep(c);
 }
 
 void DrawRecorder::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
-    recording.push_back(DrawCommand{DrawCommand::Kind::Texture, id, dst, tint, angleDeg, flipX, flipY});
+    keep(DrawCommand{DrawCommand::Kind::Texture, id, dst, tint, angleDeg, flipX, flipY});
 }
 
 void DrawRecorder::fillRect(const Rect& dst, Color color) {
-    recording.push_back(DrawCommand{DrawCommand::Kind::Fill, 0, dst, color});
+    keep(DrawCommand{DrawCommand::Kind::Fill, 0, dst, color});
 }
 
 void DrawRecorder::drawCircle(Vec2 center, float radius, Color color) {
-    recording.push_back(DrawCommand{DrawCommand::Kind::Circle, 0, Rect(center.x, center.y, radius, 0), color});
+    keep(DrawCommand{DrawCommand::Kind::Circle, 0, Rect(center.x, center.y, radius, 0), color});
 }

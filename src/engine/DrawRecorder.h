@@ -14,7 +14,7 @@ public:
     // Starts keeping a new frame's calls.
     void begin();
     // True when the kept frame differs from the one last shown, or a redraw was asked for.
-    bool changed() const;
+    bool changed() const { return stale || !sameSoFar || recording.size() != shown.size(); }
     // Draws the kept frame on the backend (without presenting) and takes it as the one shown.
     void replay();
     // The end of the frame: texture releases asked for while recording are carried out now, as
@@ -58,10 +58,17 @@ public:
     void playOneShot(ClipId clip, float volume) override { target->playOneShot(clip, volume); }
 
 private:
+    // Each call is compared with the shown frame's call at its place as it is kept, while both
+    // are at hand, and no more once one differs.
+    void keep(const DrawCommand& c) {
+        if (sameSoFar) sameSoFar = recording.size() < shown.size() && shown[recording.size()] == c;
+        recording.push_back(c);
+    }
     Backend* target;
     std::vector<DrawCommand> recording;
     std::vector<DrawCommand> shown;
     std::vector<TextureId> releases;
     bool recordingFrame = false;
+    bool sameSoFar = true;
     bool stale = true;   // nothing has been shown yet
 };

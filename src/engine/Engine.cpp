@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiInputField.h"
 
@@ -82,6 +83,7 @@ SceneObject* Engine::findObject(const std::string& name) const {
 
 void Engine::registerComponent(Component* c) {
     ++structureStamp;
+    c->registration = ++registrations;
     components.push_back(c);
     unstarted.push_back(c);
     if (!building && c->object().activeInHierarchy()) awakeComponent(c);
@@ -90,6 +92,7 @@ void Engine::registerComponent(Component* c) {
 void Engine::awakeComponent(Component* c) {
     if (c->awoken || c->removed) return;
     c->awoken = true;
+    ++wakes;
     c->awake();
 }
 
@@ -240,14 +243,27 @@ void Engine::deliverQueuedPauses() {
     for (bool paused : queued) applicationPause(paused);
 }
 
+Engine::Watch Engine::watch() const { return {structureStamp, SceneObject::hierarchyStamp, wakes, starts}; }
+
 void Engine::runStarts() {
+    if (lastStartLook == watch() &&
+        std::none_of(waitingDisabled.begin(), waitingDisabled.end(), [](Component* c) { return c->enabled; }))
+        return;
+    // Taken before the look: whatever a start hook changes is looked at again next frame.
+    lastStartLook = watch();
+    waitingDisabled.clear();
     // Components made by a start hook also start in this frame.
     Iteration live(*this);
     bool anyStarted = false;
     for (size_t i = 0; i < unstarted.size(); ++i) {
         Component* c = unstarted[i];
-        if (c->removed || c->started || !c->awoken || !c->isActiveAndEnabled()) continue;
+        if (c->removed || c->started || !c->awoken || !c->object().activeInHierarchy()) continue;
+        if (!c->enabled) {
+            waitingDisabled.push_back(c);
+            continue;
+        }
         c->started = true;
+        ++starts;
         anyStarted = true;
         c->start();
     }
@@ -256,11 +272,38 @@ void Engine::runStarts() {
                         unstarted.end());
 }
 
+void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*hook)()) {
+    auto due = [lacks](const Component* c) {
+        return !(c->*lacks) && !c->removed && c->started && c->object().activeInHierarchy();
+    };
+    if (list.stale || !(list.taken == watch())) {
+        list.members.clear();
+        for (size_t i = 0; i < components.size(); ++i)
+            if (due(components[i])) list.members.push_back(i);
+        list.taken = watch();
+        list.stale = false;
+    }
+    // Components are only added to during the passes (they are freed at the end of the frame), so
+    // the pass's own are the first `count` and their places hold while hooks add more.
+    const size_t count = components.size();
+    size_t next = 0;
+    for (size_t member : list.members) {
+        if (!(list.taken == watch())) break;
+        Component* c = components[member];
+        next = member + 1;
+        if (!c->enabled) continue;
+        (c->*hook)();
+        if (c->*lacks) list.stale = true;
+    }
+    if (list.taken == watch()) return;
+    // Something was made, shown or hidden during the pass: the rest of it asks every component.
+    for (size_t i = next; i < count; ++i)
+        if (Component* c = components[i]; due(c) && c->enabled) (c->*hook)();
+}
+
 void Engine::runUpdates() {
     Iteration live(*this);
-    updateSnapshot = components;
-    for (Component* c : updateSnapshot)
-        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->update();
+    runHook(updaters, &Component::noUpdate, &Component::update);
 }
 
 void Engine::runGui() {
@@ -268,79 +311,49 @@ void Engine::runGui() {
     guiPass.screenHeight = screenHeight();
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
     Iteration live(*this);
-    guiSnapshot = components;
-    for (Component* c : guiSnapshot)
-        if (!c->removed && c->started && c->enabled && c->object().activeInHierarchy()) c->onGui();
+    runHook(guiHooks, &Component::noGui, &Component::onGui);
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(recorder);
     for (Overlay* o : overlays) o->draw(recorder);
 }
 
-namespace {
-// The tree is walked once from the canvas down, each element's rectangle and opacity made from
-// its parent's, which asking each element on its own would recompute up to the canvas.
-struct UiPlace {
-    Rect up;           // y up, as the anchors are
-    float alpha = 1;
-    float scale = 1;
-};
-
-void drawUiTree(Backend& backend, SceneObject* o, UiPlace place, int screenHeight) {
-    if (!o->activeSelf()) return;
-    const Rect screen(0, 0, float(o->engine().screenWidth()), float(screenHeight));
-    auto* rt = o->getComponent<RectTransform>();
-    // Under an object that is no interface element, a rectangle anchors to the screen.
-    if (!rt) place.up = screen;
-    if (rt) {
-        if (auto* canvas = o->getComponent<Canvas>()) {
-            place.up = screen;
-            place.scale = canvas->scaleFactor();
-        } else {
-            place.up = rt->rectUpWithin(place.up, place.scale);
-        }
-        place.alpha *= rt->alpha;
-        if (showsOnScreen(place.alpha)) {
-            Rect r(place.up.x, float(screenHeight) - (place.up.y + place.up.height), place.up.width, place.up.height);
-            for (auto& c : o->allComponents())
-                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled) g->drawUi(backend, r, place.alpha, place.scale);
-        }
+const std::vector<Canvas*>& Engine::sortedCanvases() const {
+    if (canvasStamp != structureStamp) {
+        canvasOrder.reset(everyIndexed<Canvas>());
+        canvasStamp = structureStamp;
     }
-    for (SceneObject* child : o->transform.children()) drawUiTree(backend, child, place, screenHeight);
-}
-
-void drawUiTree(Backend& backend, Canvas& canvas, int screenWidth, int screenHeight) {
-    UiPlace place{Rect(0, 0, float(screenWidth), float(screenHeight)), 1, canvas.scaleFactor()};
-    // A canvas under other interface elements takes their opacity, as effectiveAlpha does.
-    for (SceneObject* p = canvas.object().transform.parent(); p; p = p->transform.parent())
-        if (auto* rt = p->getComponent<RectTransform>()) place.alpha *= rt->alpha;
-    drawUiTree(backend, &canvas.object(), place, screenHeight);
-}
-
-std::vector<Canvas*> sortedCanvases(const Engine& e) {
-    std::vector<Canvas*> canvases = e.findAll<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    canvases.clear();
+    for (Canvas* c : canvasOrder.refresh([](const Canvas& c, int& first, int&) { first = c.sortingOrder; }))
+        if (c->object().activeInHierarchy()) canvases.push_back(c);
     return canvases;
 }
-}  // namespace
 
 void Engine::render() {
     Iteration live(*this);
-    std::vector<Camera*> cameras = findAll<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameraStamp != structureStamp) {
+        cameraOrder.reset(everyIndexed<Camera>());
+        cameraStamp = structureStamp;
+    }
+    cameras.clear();
+    for (Camera* c : cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; }))
+        if (c->object().activeInHierarchy()) cameras.push_back(c);
     if (rendererStamp != structureStamp) {
-        allRenderers.clear();
-        for (Component* c : components)
-            if (auto* r = dynamic_cast<Renderer*>(c)) allRenderers.push_back(r);
+        // Ties draw in registration order.
+        std::vector<Renderer*> all;
+        for (auto& o : objects)
+            if (!o->isDestroyed())
+                for (Component* c : o->componentsOfType<Renderer>()) all.push_back(static_cast<Renderer*>(c));
+        std::sort(all.begin(), all.end(), [](Renderer* a, Renderer* b) { return a->registration < b->registration; });
+        rendererOrder.reset(all);
         rendererStamp = structureStamp;
     }
     renderers.clear();
-    for (Renderer* r : allRenderers)
+    auto layerAndOrder = [this](const Renderer& r, int& first, int& second) {
+        first = sortingLayerIndex(r.sortingLayerName);
+        second = r.sortingOrder;
+    };
+    for (Renderer* r : rendererOrder.refresh(layerAndOrder))
         if (!r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
-    std::stable_sort(renderers.begin(), renderers.end(), [this](Renderer* a, Renderer* b) {
-        int la = sortingLayerIndex(a->sortingLayerName), lb = sortingLayerIndex(b->sortingLayerName);
-        if (la != lb) return la < lb;
-        return a->sortingOrder < b->sortingOrder;
-    });
     for (Camera* cam : cameras) {
         if (!cam->enabled) continue;
         Rect px = cam->pixelRect();
@@ -350,8 +363,17 @@ void Engine::render() {
         RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize)};
         for (Renderer* r : renderers) r->draw(view);
     }
-    recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
-    for (Canvas* canvas : sortedCanvases(*this)) drawUiTree(recorder, *canvas, screenWidth(), screenHeight());
+    const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));
+    recorder.setViewport(screen);
+    if (!(uiListsTaken == watch())) {
+        uiLists.clear();
+        uiListsTaken = watch();
+    }
+    for (Canvas* canvas : sortedCanvases()) {
+        auto list = std::find_if(uiLists.begin(), uiLists.end(), [canvas](const UiDrawList& l) { return &l.canvas() == canvas; });
+        if (list == uiLists.end()) list = uiLists.emplace(uiLists.end(), *canvas);
+        list->draw(recorder, screen);
+    }
 }
 
 void Engine::drawIfChanged() {
@@ -378,16 +400,16 @@ bool hitTree(SceneObject* o, Vec2 p, UiHit& hit) {
         hit.field = f;
         return true;
     }
-    for (auto& c : o->allComponents())
-        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget) return true;
+    for (Component* c : o->componentsOfType<UiGraphic>())
+        if (auto* g = static_cast<UiGraphic*>(c); g->enabled && g->raycastTarget) return true;
     hit.element = nullptr;
     return false;
 }
 }  // namespace
 
 UiHit Engine::uiHitAt(Vec2 position) const {
-    std::vector<Canvas*> canvases = sortedCanvases(*this);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const std::vector<Canvas*> shown = sortedCanvases();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         UiHit hit;
         if (hitTree(&(*it)->object(), position, hit)) return hit;
     }

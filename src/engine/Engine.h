@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/DrawOrder.h"
 #include "engine/DrawRecorder.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
@@ -19,7 +19,10 @@
 #include "engine/Task.h"
 #include "engine/TaskScheduler.h"
 #include "engine/TweenRunner.h"
+#include "engine/ui/UiDrawList.h"
 
+class Camera;
+class Canvas;
 class Component;
 class Overlay;
 class Renderer;
@@ -62,8 +65,13 @@ public:
     // First component of type T on a shown object, in creation order.
     template <class T>
     T* find() const {
+        return findIf<T>([](const T&) { return true; });
+    }
+    // The same, the first that passes a test (without making the list findAll makes).
+    template <class T, class Test>
+    T* findIf(Test test) const {
         for (const auto& [object, t] : indexOf<T>().found)
-            if (object->activeInHierarchy()) return static_cast<T*>(t);
+            if (object->activeInHierarchy() && test(*static_cast<T*>(t))) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T>
@@ -142,17 +150,29 @@ private:
     };
     template <class T>
     const TypeIndex& indexOf() const {
-        TypeIndex& index = typeIndex[std::type_index(typeid(T))];
+        // A slot per type, numbered on first use: no hashing of type names on every find.
+        static const size_t slot = nextTypeSlot++;
+        if (slot >= typeIndex.size()) typeIndex.resize(slot + 1);
+        TypeIndex& index = typeIndex[slot];
         if (index.stamp != structureStamp) {
             index.found.clear();
+            // Each object keeps its own answers, so only objects new since the last build cast.
             for (auto& o : objects)
                 if (!o->isDestroyed())
-                    for (T* t : o->getComponents<T>()) index.found.emplace_back(o.get(), t);
+                    for (Component* c : o->componentsOfType<T>()) index.found.emplace_back(o.get(), static_cast<T*>(c));
             index.stamp = structureStamp;
         }
         return index;
     }
-    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex;
+    // Every T of the index, shown or not, in find's order.
+    template <class T>
+    std::vector<T*> everyIndexed() const {
+        std::vector<T*> out;
+        for (const auto& [object, t] : indexOf<T>().found) out.push_back(static_cast<T*>(t));
+        return out;
+    }
+    static inline size_t nextTypeSlot = 0;
+    mutable std::vector<TypeIndex> typeIndex;
     uint64_t structureStamp = 1;
     friend class SceneObject;
     void registerComponent(Component* c);
@@ -193,16 +213,46 @@ private:
     Engine* previous;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Component*> components;
-    // Each pass iterates its own copy, so a pass that starts another never changes the list under it.
-    std::vector<Component*> updateSnapshot;
-    std::vector<Component*> guiSnapshot;
+    // What the passes' kept lists depend on: objects or components came or went, were shown or
+    // hidden, woke or started. While it stays the same, a kept list holds.
+    struct Watch {
+        uint64_t structure = 0, hierarchy = 0, wakes = 0, starts = 0;
+        bool operator==(const Watch&) const = default;
+    };
+    Watch watch() const;
+    uint64_t wakes = 0, starts = 0, registrations = 0;
+    // Where in the components the started, shown ones whose type has the update or onGui hook
+    // are; taken again when the watch moves or a member turned out to lack the hook.
+    struct HookList {
+        Watch taken;
+        bool stale = true;
+        std::vector<size_t> members;
+    };
+    HookList updaters, guiHooks;
+    void runHook(HookList& list, bool Component::*lacks, void (Component::*hook)());
+    // The pause pass iterates its own copy, so a hook that adds components never changes the list under it.
     std::vector<Component*> pauseSnapshot;
-    // Every renderer in registration order, kept as the type index is.
-    std::vector<Renderer*> allRenderers;
-    uint64_t rendererStamp = 0;
+    // The draw passes' orders, each set of items taken again when an object or component comes
+    // or goes; renderers in registration order, cameras and canvases in find's.
+    DrawOrder<Renderer> rendererOrder;
+    DrawOrder<Camera> cameraOrder;
+    mutable DrawOrder<Canvas> canvasOrder;
+    uint64_t rendererStamp = 0, cameraStamp = 0;
+    mutable uint64_t canvasStamp = 0;
+    // The shown ones of this frame, in drawing order.
     std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+    mutable std::vector<Canvas*> canvases;
+    const std::vector<Canvas*>& sortedCanvases() const;
+    // Each shown canvas's interface in drawing order, made again when the watch moves.
+    std::vector<UiDrawList> uiLists;
+    Watch uiListsTaken;
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
+    // A waiting component starts only once the watch moves, or when one that lacked nothing but
+    // its enabled flag has it: while the watch stays, only those are looked at again.
+    Watch lastStartLook;
+    std::vector<Component*> waitingDisabled;
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;
     std::vector<std::string> sortingLayers{"Default"};

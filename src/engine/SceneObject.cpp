@@ -34,5 +34,6 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     raw->owner = this;
     components.push_back(std::move(c));
     lookups.clear();
+    listLookups.clear();
     owner->registerComponent(raw);
 }

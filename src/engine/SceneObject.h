@@ -55,6 +55,18 @@ public:
         lookups.emplace_back(type, found);
         return found;
     }
+    // Every component that is a T, in order, as the base pointers they are kept by; kept as
+    // getComponent's answers are, for the passes that ask every frame. Cast each with static_cast.
+    template <class T>
+    const std::vector<Component*>& componentsOfType() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& [asked, found] : listLookups)
+            if (asked == type) return found;
+        std::vector<Component*> found;
+        for (auto& c : components)
+            if (dynamic_cast<T*>(c.get())) found.push_back(c.get());
+        return listLookups.emplace_back(type, std::move(found)).second;
+    }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
@@ -101,6 +113,7 @@ private:
     // interface object for the same few types every frame, and a failed dynamic_cast compares
     // type names. Components only come (attach) or go with the object, so attach clears it.
     mutable std::vector<std::pair<const std::type_info*, void*>> lookups;
+    mutable std::vector<std::pair<const std::type_info*, std::vector<Component*>>> listLookups;
 };
 
 template <class T>

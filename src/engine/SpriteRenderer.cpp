@@ -15,7 +15,14 @@ void SpriteRenderer::draw(const RenderView& view) {
     if (sprite.empty() || !showsOnScreen(color.a)) return;
     Vec3 s = transform().lossyScale();
     float w = size.x * std::fabs(s.x) * view.pixelsPerUnit, h = size.y * std::fabs(s.y) * view.pixelsPerUnit;
-    int wantW = std::max(1, int(std::lround(w))), wantH = std::max(1, int(std::lround(h)));
+    // The size in whole pixels, worked out again only when the drawn size moved.
+    if (w != drawnWidth || h != drawnHeight) {
+        drawnWidth = w;
+        drawnHeight = h;
+        wantedW = std::max(1, int(std::lround(w)));
+        wantedH = std::max(1, int(std::lround(h)));
+    }
+    const int wantW = wantedW, wantH = wantedH;
     if (texture == 0 || loaded != sprite || !closeEnough(loadedW, wantW) || !closeEnough(loadedH, wantH)) {
         // Rasterised at the drawn size, so drawing is a plain copy rather than a scaled one.
         texture = view.backend.loadTexture(Resources::pathOf(sprite), wantW, wantH);

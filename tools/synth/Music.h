@@ -4,7 +4,7 @@
 
 namespace synth {
 
-constexpr int kMusicRate = 22050;
+constexpr int kMusicRate = 44100;
 
 // Each tune is a whole number of bars that loops without a seam.
 Buffer daytimeTune();  // bgm1

@@ -66,6 +66,8 @@ public:
     // differ from the last one presented. A backend that keeps its picture between frames may
     // redraw and present only that part; the frame's calls are all made either way.
     virtual void setDamage(const Rect& /*pixels*/) {}
+    // False for a backend that has no use for setDamage, which spares the engine working it out.
+    virtual bool wantsDamage() const { return true; }
     // Clips the following draws; their coordinates stay absolute screen pixels.
     virtual void setViewport(const Rect& pixels) = 0;
     virtual void clear(Color color) = 0;                     // fills the current viewport

@@ -4,13 +4,13 @@
 #include "engine/ui/Canvas.h"
 
 namespace {
-// Rectangle with y up (origin bottom left), as the anchors are.
-Rect rectUp(const RectTransform& rt) {
-    Rect screen(0, 0, float(rt.engine().screenWidth()), float(rt.engine().screenHeight()));
+// Rectangle with y up (origin bottom left), as the anchors are. Below their canvas the whole
+// chain has the canvas's scale, so the screen and the scale are found once.
+Rect rectUp(const RectTransform& rt, const Rect& screen, float scale) {
     if (rt.object().getComponent<Canvas>()) return screen;
     SceneObject* parent = rt.object().transform.parent();
     RectTransform* prt = parent ? parent->getComponent<RectTransform>() : nullptr;
-    return rt.rectUpWithin(prt ? rectUp(*prt) : screen, rt.scaleFactor());
+    return rt.rectUpWithin(prt ? rectUp(*prt, screen, scale) : screen, scale);
 }
 }  // namespace
 
@@ -29,8 +29,9 @@ float RectTransform::scaleFactor() const {
 }
 
 Rect RectTransform::screenRect() const {
-    Rect r = rectUp(*this);
-    return Rect(r.x, float(engine().screenHeight()) - (r.y + r.height), r.width, r.height);
+    const Rect screen(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
+    Rect r = rectUp(*this, screen, scaleFactor());
+    return Rect(r.x, screen.height - (r.y + r.height), r.width, r.height);
 }
 
 float RectTransform::effectiveAlpha() const {

@@ -12,7 +12,14 @@ void UiImage::drawUi(Backend& backend, const Rect& rect, float alpha, float /*sc
         backend.fillRect(rect, c);
         return;
     }
-    int w = int(std::lround(rect.width)), h = int(std::lround(rect.height));
+    // The size in whole pixels, worked out again only when the rectangle's size moved.
+    if (rect.width != drawnWidth || rect.height != drawnHeight) {
+        drawnWidth = rect.width;
+        drawnHeight = rect.height;
+        drawnW = int(std::lround(rect.width));
+        drawnH = int(std::lround(rect.height));
+    }
+    const int w = drawnW, h = drawnH;
     if (texture == 0 || loaded != sprite || std::abs(w - loadedW) > 2 || std::abs(h - loadedH) > 2) {
         // Interface pictures are rasterised at their drawn size, again only when that changes.
         texture = backend.loadTexture(Resources::pathOf(sprite), w, h);

@@ -15,4 +15,6 @@ private:
     TextureId texture = 0;
     std::string loaded;
     int loadedW = 0, loadedH = 0;
+    float drawnWidth = -1, drawnHeight = -1;
+    int drawnW = 0, drawnH = 0;
 };

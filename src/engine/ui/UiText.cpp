@@ -43,7 +43,13 @@ std::vector<std::string> UiText::layout(Backend& backend, int px, int width) con
 }
 
 void UiText::drawUi(Backend& backend, const Rect& rect, float alpha, float scale) {
-    int px = std::max(1, int(std::lround(float(fontSize) * scale)));
+    // The pixel size, worked out again only when the size or the scale moved.
+    if (fontSize != sizedFont || scale != sizedScale) {
+        sizedFont = fontSize;
+        sizedScale = scale;
+        sizedPx = std::max(1, int(std::lround(float(fontSize) * scale)));
+    }
+    const int px = sizedPx;
     int width = int(rect.width);
     if (owner != &backend || text != renderedText || px != renderedSize || width != renderedWidth) {
         release();

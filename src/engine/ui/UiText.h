@@ -40,4 +40,7 @@ private:
     std::string renderedText;
     int renderedSize = 0;
     int renderedWidth = 0;
+    int sizedFont = -1;
+    float sizedScale = -1;
+    int sizedPx = 1;
 };

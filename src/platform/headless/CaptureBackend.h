@@ -39,6 +39,8 @@ public:
     }
     void releaseTexture(TextureId id) override;
 
+    // The recording is whole, and so is a captured frame.
+    bool wantsDamage() const override { return false; }
     void beginFrame() override;
     void setViewport(const Rect& pixels) override;
     void clear(Color color) override;

@@ -18,6 +18,8 @@ public:
     int measureText(const std::string& utf8, int fontSize, bool bold) override;
     void releaseTexture(TextureId id) override;
 
+    // Every frame drawn is recorded whole.
+    bool wantsDamage() const override { return false; }
     void beginFrame() override;
     void setViewport(const Rect& pixels) override { viewport = pixels; }
     void clear(Color color) override;

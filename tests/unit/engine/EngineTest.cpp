@@ -96,6 +96,42 @@ TEST(EngineFrame, ASceneAwakesEveryComponentBeforeAnyStarts) {
     EXPECT_EQ(log, (Log{"early:awake", "late:awake", "early:start", "late:start", "early:update", "late:update"}));
 }
 
+// The passes keep their lists from frame to frame; enabling, showing and hiding still count in
+// the frame, and within a pass from the component after the one that did it.
+TEST(EngineFrame, EnablingShowingAndHidingTakeEffectAtOnce) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    Probe* first = probe(e.createObject("A"), "1", log);
+    SceneObject* b = e.createObject("B");
+    Probe* second = probe(b, "2", log);
+    second->enabled = false;
+    SceneObject* c = e.createObject("C");
+    c->setActive(false);
+    probe(c, "3", log);
+    world.frames(3, 0.1);
+    log.clear();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Log expected;
+    };
+    const std::vector<Step> steps{
+        {"enabled", [&] { second->enabled = true; }, {"2:start", "1:update", "2:update"}},
+        {"hidden by an earlier update", [&] { first->onUpdate = [b](Probe&) { b->setActive(false); }; }, {"1:update"}},
+        {"shown by an earlier update", [&] { first->onUpdate = [b](Probe&) { b->setActive(true); }; }, {"1:update", "2:update"}},
+        {"disabled", [&] { first->onUpdate = nullptr, second->enabled = false; }, {"1:update"}},
+        {"shown for the first time", [&] { c->setActive(true); }, {"3:awake", "3:start", "1:update", "3:update"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        world.frames(1, 0.1);
+        EXPECT_EQ(log, step.expected);
+        log.clear();
+    }
+}
+
 TEST(EngineFind, NeverReturnsComponentsOnHiddenObjects) {
     Log log;   // outlives the world, whose teardown still logs
     TestWorld world;

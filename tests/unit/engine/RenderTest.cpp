@@ -76,6 +76,37 @@ TEST(Render, SpritesBySortingLayerAndOrderThenTheInterfaceThenTheGuiPassThenOver
     EXPECT_EQ(world.backend.frameCalls().back().kind, DrawCall::Kind::Circle);   // the overlay, last
 }
 
+// The drawing order is kept between frames; a changed key reorders the very next frame.
+TEST(Render, AChangedOrderDrawsInTheNewOrderAtOnce) {
+    TestWorld world;
+    Engine& e = world.engine;
+    e.createObject("Camera")->addComponent<Camera>()->orthographicSize = 5;
+    sprite(e, "cage", "Default", 0);
+    sprite(e, "pet", "Default", 1);
+    auto canvas = [&](const std::string& text, int order) {
+        SceneObject* o = e.createObject("Canvas " + text);
+        o->addComponent<Canvas>()->sortingOrder = order;
+        o->addComponent<RectTransform>();
+        SceneObject* label = e.createObject("Label", o);
+        label->addComponent<RectTransform>();
+        label->addComponent<UiText>()->text = text;
+        return o->getComponent<Canvas>();
+    };
+    Canvas* menu = canvas("Menu", 0);
+    canvas("Dialog", 1);
+    world.frames(2, 0.1);
+    EXPECT_EQ(drawn(world.backend), (std::vector<std::string>{"cage.svg", "pet.svg", "Menu", "Dialog"}));
+    e.findObject("cage")->getComponent<SpriteRenderer>()->sortingOrder = 2;
+    menu->sortingOrder = 2;
+    world.frames(1, 0.1);
+    EXPECT_EQ(drawn(world.backend), (std::vector<std::string>{"pet.svg", "cage.svg", "Dialog", "Menu"}));
+    // Back to a tie: the order they were made in.
+    e.findObject("cage")->getComponent<SpriteRenderer>()->sortingOrder = 1;
+    menu->sortingOrder = 1;
+    world.frames(1, 0.1);
+    EXPECT_EQ(drawn(world.backend), (std::vector<std::string>{"cage.svg", "pet.svg", "Menu", "Dialog"}));
+}
+
 TEST(Render, OnlyTheLastFrameIsKept) {
     TestWorld world;
     Engine& e = world.engine;
