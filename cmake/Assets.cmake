@@ -4,10 +4,12 @@ file(GLOB SYNTH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
 if(EMSCRIPTEN)
   # The synth runs at build time, so the browser build makes it with the machine's own compiler.
   set(SYNTH ${CMAKE_BINARY_DIR}/tools/synth)
+  # A command has no header scanning: its headers are named, or a change to one would leave old sounds.
+  file(GLOB SYNTH_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.h)
   add_custom_command(OUTPUT ${SYNTH}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools
     COMMAND c++ -std=c++20 -O2 -o ${SYNTH} ${SYNTH_SRC}
-    DEPENDS ${SYNTH_SRC}
+    DEPENDS ${SYNTH_SRC} ${SYNTH_HEADERS}
     COMMENT "Building the sound synth for this machine"
     VERBATIM)
   set(SYNTH_DEPENDS ${SYNTH})

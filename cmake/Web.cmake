@@ -5,11 +5,13 @@
 # dialogs and their overlay, the store's notices, the house-ad client, and the headless driver
 # for the page's test mode. The web folder has its own ZoneRules and DriverServices.
 file(GLOB WEB_SRC CONFIGURE_DEPENDS src/platform/web/*.cpp)
+# Nothing in the game calls the test mode's HTTP entry points, so a library would drop them.
+list(REMOVE_ITEM WEB_SRC ${CMAKE_SOURCE_DIR}/src/platform/web/WebHttpProbe.cpp)
 file(GLOB WEB_HEADLESS_SRC CONFIGURE_DEPENDS src/platform/headless/*.cpp)
 list(REMOVE_ITEM WEB_HEADLESS_SRC ${CMAKE_SOURCE_DIR}/src/platform/headless/ZoneRules.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/DriverServices.cpp)
 set(WEB_SHARED_SRC src/platform/DialogQueue.cpp src/platform/NotificationService.cpp src/platform/UrlOpener.cpp)
-foreach(name DialogOverlay SettingsNotice HouseAdClient HouseAdBanner HouseAdInterstitial HouseAdLoader PngSize)
+foreach(name DialogOverlay SettingsNotice HouseAdClient HouseAdBanner HouseAdInterstitial HouseAdLoader PngSize SharePanel)
   list(APPEND WEB_SHARED_SRC src/platform/desktop/${name}.cpp)
 endforeach()
 add_library(hamster_web STATIC ${WEB_SRC} ${WEB_HEADLESS_SRC} ${WEB_SHARED_SRC})
@@ -40,7 +42,7 @@ ${WEB_ASSET_LIST}    };
 file(COPY_FILE ${WEB_GENERATED}/WebAssetFiles.h.new ${WEB_GENERATED}/WebAssetFiles.h ONLY_IF_DIFFERENT)
 
 file(GLOB WEB_JS CONFIGURE_DEPENDS src/platform/web/js/*.js)
-add_executable(hamster src/app/web/main.cpp)
+add_executable(hamster src/app/web/main.cpp src/platform/web/WebHttpProbe.cpp)
 target_link_libraries(hamster PRIVATE hamster_game hamster_web)
 hamster_layer_includes(hamster app engine platform ${GAME_LAYERS})
 target_include_directories(hamster PRIVATE ${WEB_GENERATED})

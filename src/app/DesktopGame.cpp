@@ -205,8 +205,12 @@ int DesktopGame::run(const DesktopOptions& o) {
         script.beforeFrame(elapsed);
         // Replies that arrived since the last frame are handed to their tasks; nothing waits here.
         http.poll();
-        const bool inMainScene = engine.scenes().currentName() == DefaultScene::kName;
+        const std::string scene = engine.scenes().currentName();
+        const bool inMainScene = scene == DefaultScene::kName;
         engine.frame(dt);
+        // The boot scene only passes through: the scene it opens is run at once rather than a
+        // frame later, each frame still one frame's time for the game.
+        if (scene == GameScenes::kBoot && engine.scenes().currentName() != scene) limiter.restart();
         // The first frame the player sees is the main scene's; the boot scene only passes through.
         if (o.firstFrameExit && inMainScene) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
@@ -216,9 +220,12 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
     Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
-    // Closing the window is leaving the game, as going to the background is on a phone.
-    engine.applicationPause(true);
+    // What the player leaves is kept first; then, closing the window being leaving the game as
+    // going to the background is on a phone, the reminders are written and their helper started,
+    // without waiting for its answer.
     settings->save();
+    notifications.leaving();
+    engine.applicationPause(true);
     return script.failed() ? 2 : 0;
 }
 #else

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/HttpClient.h"
-#include "platform/desktop/HttpLimits.h"
+#include "platform/HttpLimits.h"
 #include "platform/desktop/HttpWorker.h"
 
 // An HTTP client over libcurl's multi interface on a thread of its own, which loads libcurl when

@@ -5,7 +5,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/desktop/CurlHttpClient.h"
-#include "platform/desktop/HttpLimits.h"
+#include "platform/HttpLimits.h"
 #include "platform/desktop/PlainHttpClient.h"
 
 // The HTTP client of the desktop and the driver. A plain http:// address goes through our own

@@ -90,7 +90,7 @@ void DesktopNotificationService::followState(const ReminderState& s) {
     if (s.pending.empty()) ReminderAutostart::remove(store.dataDir());
     else ReminderAutostart::install(options.helperPath, store.dataDir());
     if ((!s.pending.empty() || !s.closing.empty()) && !store.helperRunning())
-        startHelper(!s.pending.empty());
+        startHelper(!s.pending.empty() && awaitHelper);
 }
 
 void DesktopNotificationService::registerChannel(const Channel& channel) {

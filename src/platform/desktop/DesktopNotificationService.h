@@ -32,6 +32,10 @@ public:
     void beginBatch() override;
     void endBatch() override;
 
+    // The game is leaving: a helper started from now on is not waited for. Its answer would only
+    // be logged after the window has gone; the schedule and the autostart entry are written first.
+    void leaving() { awaitHelper = false; }
+
     // The freedesktop urgency of a channel's importance (-1: not shown at all).
     static int urgencyOf(Importance importance);
     static int urgencyOf(const std::string& importanceName);
@@ -54,4 +58,5 @@ private:
     std::map<std::string, std::string> icons;   // resource name -> file, looked up once
     bool serviceReported = false;
     bool helperFailureLogged = false;
+    bool awaitHelper = true;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/HttpClient.h"
-#include "platform/desktop/HttpLimits.h"
+#include "platform/HttpLimits.h"
 #include "platform/desktop/HttpWorker.h"
 
 // An HTTP/1.1 client of plain http:// addresses over a socket of its own, on a thread of its

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/desktop/HttpHandOver.h"
-#include "platform/desktop/HttpLimits.h"
+#include "platform/HttpLimits.h"
 
 // The transfer thread of the plain HTTP client: every request in flight at once on one Asio
 // loop, until the hand-over says stop.

@@ -55,8 +55,11 @@ std::vector<std::string> breakOverlong(const std::vector<std::string>& lines, in
 std::string homeShortened(const std::string& path) {
     const char* home = std::getenv("HOME");
     std::string h = home ? home : "";
-    if (h.size() > 1 && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
-    return path;
+    if (h.size() <= 1 || path.rfind(h + "/", 0) != 0) return path;
+    // Appended rather than concatenated: GCC 12 warns falsely about "~" + substr at -O3.
+    std::string shortened = "~";
+    shortened.append(path, h.size(), std::string::npos);
+    return shortened;
 }
 }  // namespace
 
@@ -81,7 +84,7 @@ void SharePanel::share(const std::string& shareText, const std::string& url, con
 bool SharePanel::enabled(Action action) const {
     switch (action) {
         case Action::Save: return !imagePath.empty();
-        case Action::OpenFolder: return !savedFolder.empty();
+        case Action::OpenFolder: return !savedFolder.empty() && !services.download;
         default: return true;
     }
 }
@@ -102,7 +105,7 @@ void SharePanel::act(Action action) {
     if (!open || !enabled(action)) return;
     switch (action) {
         case Action::Copy: copyText(); break;
-        case Action::Save: savePicture(); break;
+        case Action::Save: services.download ? downloadPicture() : savePicture(); break;
         case Action::OpenFolder: openSavedFolder(); break;
         case Action::Close:
             release();
@@ -155,6 +158,17 @@ void SharePanel::savePicture() {
     built = false;   // the folder button comes alive
     setStatus(say("Saved as ", "保存しました: ") + homeShortened(path),
               say("Saved as ", "保存しました: ") + std::filesystem::path(path).filename().string());
+}
+
+void SharePanel::downloadPicture() {
+    const std::string name = datedName({});
+    if (!services.download(imagePath, name)) {
+        setStatus(say("The picture could not be downloaded", "画像をダウンロードできませんでした"));
+        return;
+    }
+    Debug::log("picture handed over as the download " + name);
+    savedPath = name;
+    setStatus(say("Downloaded as ", "ダウンロードしました: ") + name);
 }
 
 void SharePanel::openSavedFolder() {
@@ -264,13 +278,22 @@ void SharePanel::build(Backend& backend, int screenWidth, int screenHeight) {
 
     const int labelSize = scaled(24, s);
     const float half = (column - gap) / 2;
-    const Action order[] = {Action::Copy, Action::Save, Action::OpenFolder, Action::Close};
-    const std::string names[] = {say("Copy text", "テキストをコピー"), say("Save picture", "画像を保存"),
-                                 say("Open folder", "フォルダを開く"), say("Close", "閉じる")};
-    for (int i = 0; i < 4; ++i) {
-        Rect r(columnX + float(i % 2) * (half + gap), y + float(i / 2) * (buttonHeight + gap), half, buttonHeight);
-        Action a = order[i];
-        buttons.push_back(Button{a, r, makeLabel(backend, names[i], labelSize, enabled(a) ? kAccent : kDisabled, true)});
+    std::vector<std::pair<Action, std::string>> shown;
+    shown.emplace_back(Action::Copy, say("Copy text", "テキストをコピー"));
+    if (services.download) {
+        shown.emplace_back(Action::Save, say("Download", "ダウンロード"));
+    } else {
+        shown.emplace_back(Action::Save, say("Save picture", "画像を保存"));
+        shown.emplace_back(Action::OpenFolder, say("Open folder", "フォルダを開く"));
+    }
+    shown.emplace_back(Action::Close, say("Close", "閉じる"));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        // Two a row; a last one alone takes the whole row.
+        const bool alone = i + 1 == shown.size() && i % 2 == 0;
+        Rect r(columnX + float(i % 2) * (half + gap), y + float(i / 2) * (buttonHeight + gap), alone ? column : half,
+               buttonHeight);
+        const Action a = shown[i].first;
+        buttons.push_back(Button{a, r, makeLabel(backend, shown[i].second, labelSize, enabled(a) ? kAccent : kDisabled, true)});
     }
 }
 

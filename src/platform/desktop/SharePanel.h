@@ -11,7 +11,8 @@ class DeviceClock;
 
 // The desktop's share sheet: an in-game panel above everything that shows the picture and the
 // text, and offers what a desktop player does with them: copy the text to the clipboard, save the
-// picture in the Pictures folder under a dated name, open that folder, and close. While it is
+// picture in the Pictures folder under a dated name, open that folder, and close (in a browser:
+// copy, download the picture under that name, and close). While it is
 // open it takes every pointer event; Escape closes it. Its textures belong to the backend it
 // last drew with, so it must be destroyed before that backend.
 class SharePanel : public ShareSheet, public Overlay {
@@ -23,6 +24,9 @@ public:
         const DeviceClock* clock = nullptr;                       // the date in a saved picture's name
         std::function<std::string()> picturesFolder;              // where pictures are saved
         std::function<bool(const std::string& folder)> openFolder;
+        // Where the player has no folders to look in (a browser): the picture is handed over as a
+        // download of this name instead of saved, and there is no folder to open.
+        std::function<bool(const std::string& picture, const std::string& name)> download;
         bool japanese = false;
     };
 
@@ -67,6 +71,7 @@ private:
     std::string datedName(const std::string& folder) const;
     void copyText();
     void savePicture();
+    void downloadPicture();
     void openSavedFolder();
     int buttonAt(Vec2 point) const;
 

@@ -9,6 +9,9 @@ public:
 
     // Sleeps until the next frame is due; returns the seconds since the previous call, at most 0.25.
     double waitForNextFrame();
+    // The next frame is due at once and counts one period, as the first does; pacing starts again
+    // from it.
+    void restart() { first = true; }
 
 private:
     using Clock = std::chrono::steady_clock;

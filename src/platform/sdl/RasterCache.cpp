@@ -3,14 +3,16 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include "engine/Debug.h"
+#include "platform/sdl/MappedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +28,7 @@ bool makeFolder(std::string& dir) {
 }
 
 // FNV-1a: a stable name for an entry.
-uint64_t fnv(const std::string& bytes, uint64_t hash = 1469598103934665603ull) {
+uint64_t fnv(std::string_view bytes, uint64_t hash = 1469598103934665603ull) {
     for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
     return hash;
 }
@@ -60,10 +62,9 @@ std::string RasterCache::userEntry(const std::string& svgPath, int width, int he
 
 std::string RasterCache::shippedEntry(const std::string& dir, const std::string& svgPath, int width, int height) const {
     if (dir.empty()) return {};
-    std::ifstream in(svgPath, std::ios::binary);
-    if (!in) return {};
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return dir + "/" + entryName(fnv(content), width, height);
+    MappedFile content(svgPath);
+    if (!content.data()) return {};
+    return dir + "/" + entryName(fnv({static_cast<const char*>(content.data()), content.size()}), width, height);
 }
 
 namespace {
@@ -77,6 +78,22 @@ struct Header {
 }  // namespace
 
 namespace {
+std::shared_ptr<SDL_Surface> readEntry(const std::string& entry, int width, int height) {
+    if (entry.empty()) return nullptr;
+    auto file = std::make_shared<MappedFile>(entry);
+    Header h;
+    const std::size_t pixels = std::size_t(width) * std::size_t(height) * 4;
+    if (!file->data() || file->size() < sizeof h + pixels) return nullptr;
+    std::memcpy(&h, file->data(), sizeof h);
+    if (std::string(h.magic, 4) != "HPX2" || h.width != width || h.height != height || SDL_BYTESPERPIXEL(h.format) != 4)
+        return nullptr;
+    // The surface draws on the mapped pixels; the mapping goes when the surface does.
+    void* first = static_cast<char*>(const_cast<void*>(file->data())) + sizeof h;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(first, width, height, 32, width * 4, h.format);
+    if (!surface) return nullptr;
+    return std::shared_ptr<SDL_Surface>(surface, [file](SDL_Surface* s) { SDL_FreeSurface(s); });
+}
+
 // The entry's reader once its header and length show a whole picture of that size.
 std::optional<RasterCache::Reader> openEntry(const std::string& entry, int width, int height) {
     if (entry.empty()) return std::nullopt;
@@ -138,15 +155,16 @@ std::optional<RasterCache::Reader> RasterCache::open(const std::string& svgPath,
     return openEntry(shippedEntry(shipped, svgPath, width, height), width, height);
 }
 
-SDL_Surface* RasterCache::load(const std::string& svgPath, int width, int height) const {
-    std::optional<Reader> reader = open(svgPath, width, height);
-    if (!reader) return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, reader->format());
-    if (surface && !reader->readRows(surface->pixels, surface->pitch, height)) {
-        SDL_FreeSurface(surface);
-        surface = nullptr;
+std::shared_ptr<SDL_Surface> RasterCache::load(const std::string& svgPath, int width, int height) const {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::string entry = userEntry(svgPath, width, height);
+    if (auto surface = readEntry(entry, width, height)) return surface;
+    // A damaged or foreign entry is rasterised again and replaced.
+    if (!entry.empty()) {
+        std::error_code ec;
+        fs::remove(entry, ec);
     }
-    return surface;
+    return baking.empty() ? readEntry(shippedEntry(shipped, svgPath, width, height), width, height) : nullptr;
 }
 
 void RasterCache::store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const {

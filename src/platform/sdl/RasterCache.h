@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,8 +39,9 @@ public:
     // The usable entry of exactly width x height (the user's, else the shipped one), or none;
     // a damaged user entry is removed, to be rasterised again and replaced.
     std::optional<Reader> open(const std::string& svgPath, int width, int height) const;
-    // The whole entry as a surface, or null when there is no usable entry.
-    SDL_Surface* load(const std::string& svgPath, int width, int height) const;
+    // A surface of exactly width x height, or null when there is no usable entry. Its pixels are
+    // the entry's own, mapped from the file rather than copied, until the surface is let go.
+    std::shared_ptr<SDL_Surface> load(const std::string& svgPath, int width, int height) const;
     void store(const std::string& svgPath, int width, int height, SDL_Surface* surface) const;
 
 private:

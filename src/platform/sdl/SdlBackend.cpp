@@ -15,6 +15,7 @@
 
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
+#include "platform/sdl/FileReader.h"
 #include "platform/sdl/FontSubset.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlImageLibrary.h"
@@ -494,27 +495,28 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
                 return addCachedTexture(key, texture, opaque);
         }
     }
-    SDL_Surface* surface = nullptr;
+    std::shared_ptr<SDL_Surface> surface;
     const bool cached = svg && pictures && (surface = pictures->load(path, std::get<1>(key), std::get<2>(key)));
     const SdlImageLibrary* image = cached ? nullptr : images();
+    const auto owned = [](SDL_Surface* s) { return std::shared_ptr<SDL_Surface>(s, SDL_FreeSurface); };
     if (svg && image) {
         const int w = std::get<1>(key), h = std::get<2>(key);
         SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
         if (file) {
-            surface = image->loadSizedSvg(file, w, h);
+            if (SDL_Surface* drawn = image->loadSizedSvg(file, w, h)) surface = owned(drawn);
             SDL_RWclose(file);
         }
-        if (surface && pictures) pictures->store(path, w, h, surface);
+        if (surface && pictures) pictures->store(path, w, h, surface.get());
     } else if (image) {
-        surface = image->loadFile(path.c_str());
+        if (SDL_Surface* read = image->loadFile(path.c_str())) surface = owned(read);
     }
     if (!surface) {
         Debug::logError("could not load picture " + path + ": " + (cached || image ? std::string(IMG_GetError()) : imageError));
         return 0;
     }
-    const bool opaque = allOpaque(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
+    const bool opaque = allOpaque(surface.get());
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface.get());
+    surface.reset();
     if (!texture) {
         Debug::logError(sdlError("could not make a texture of " + path));
         return 0;
@@ -651,7 +653,10 @@ TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bo
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        opened.font = TTF_OpenFontIndex(file.c_str(), size, index);
+        // Through our own reader: from SDL's stdio stream, FreeType's many small reads cost a system
+        // call or two each.
+        SDL_RWops* source = FileReader::open(file);
+        opened.font = source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
         opened.size = size;
         if (!opened.font)
             Debug::logError("could not open font " + file + ": " + TTF_GetError());

@@ -20,6 +20,7 @@
 #include "platform/web/FramePacer.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebClock.h"
+#include "platform/web/WebServices.h"
 #include "platform/web/WebSettings.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct RunningGame {
     DialogQueue dialogs;
     WebClock clock;
     std::unique_ptr<Random> random;
+    WebServices services;
     Platform platform;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<DialogOverlay> overlay;
@@ -54,6 +56,7 @@ EM_BOOL tick(double nowMs, void*) {
     const double elapsed = g.lastMs < 0 ? 0 : (nowMs - g.lastMs) / 1000.0;
     g.lastMs = nowMs;
     for (int n = g.pacer->due(elapsed); n > 0 && !g.quit; --n) {
+        g.services.poll();
         const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
         g.engine->frame(step);
         if (inMainScene && g.engine->frameDrawn() && !g.firstFrameTold) {
@@ -104,8 +107,7 @@ void WebGame::start(WebGameOptions options) {
     g.platform.dataDir = "/data";
     std::error_code ec;
     std::filesystem::create_directories(g.platform.dataDir, ec);
-    // Not in the browser yet: the notice server, links, the share sheet, reminders and ads. The
-    // game treats each missing service as a device without it (offline, nothing shown).
+    g.services.attach(g.platform, *g.backend, g.clock);
     g.platform.quit = [] { running->quit = true; };
     const bool japanese = g.platform.system.isJapanese();
     g.settings->setNoticeListener(
@@ -115,6 +117,8 @@ void WebGame::start(WebGameOptions options) {
     g.engine->random = g.random.get();
     g.engine->onQuitRequested = g.platform.quit;
     g.overlay = std::make_unique<DialogOverlay>(g.dialogs);
+    // A dialog that opens while the share panel or an ad is up comes above it.
+    g.services.addOverlays(*g.engine);
     g.engine->addOverlay(g.overlay.get());
     g.options.registerScenes(*g.engine);
     g.engine->loadSceneNow(g.options.bootScene);

@@ -126,3 +126,32 @@ TEST_F(SharePanelTest, APictureThatCannotBeSavedIsSaidSoAndLogged) {
     EXPECT_FALSE(panel->enabled(Action::OpenFolder));
 }
 }  // namespace
+
+TEST_F(SharePanelTest, WithoutFoldersThePictureIsHandedOverAsADownloadAndThereIsNoFolderToOpen) {
+    std::vector<std::pair<std::string, std::string>> downloads;
+    bool accept = true;
+    SharePanel::Services s;
+    s.clipboard = &backend;
+    s.clock = &clock;
+    s.download = [&](const std::string& picture, const std::string& name) {
+        downloads.emplace_back(picture, name);
+        return accept;
+    };
+    panel = std::make_unique<SharePanel>(s);
+    panel->share("See my Mochi", "", capture.string());
+    panel->draw(backend);
+    EXPECT_FALSE(panel->buttonRect(Action::OpenFolder)) << "a browser has no folder to show";
+    ASSERT_TRUE(panel->buttonRect(Action::Close));
+    EXPECT_GT(panel->buttonRect(Action::Close)->width, panel->buttonRect(Action::Copy)->width) << "alone on its row";
+
+    press(Action::Save);
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0], std::make_pair(capture.string(), std::string("hamster-2024-01-01-090000.png")));
+    EXPECT_EQ(panel->status(), "Downloaded as hamster-2024-01-01-090000.png");
+    EXPECT_FALSE(panel->enabled(Action::OpenFolder));
+    EXPECT_FALSE(std::filesystem::exists(pictures)) << "nothing is written to a folder";
+
+    accept = false;
+    press(Action::Save);
+    EXPECT_EQ(panel->status(), "The picture could not be downloaded");
+}

@@ -1,7 +1,9 @@
 // Sound for the web backend through Web Audio: each WAV fetched and decoded once, effects and
 // music loops played through a gain each. Browsers keep sound off until the player touches the
 // page, so the context is resumed on the first touch or key; music asked for before that starts
-// from its beginning then, and effects of that time are not kept to pile up.
+// from its beginning then, and effects of that time are not kept to pile up. Nothing is fetched
+// before that touch either: the sounds (the music most of all) would be most of the first
+// visit's download, for nothing the player can hear yet.
 mergeInto(LibraryManager.library, {
   $HamsterAudio__deps: ['$HamsterInput'],
   $HamsterAudio: {
@@ -9,17 +11,42 @@ mergeInto(LibraryManager.library, {
     clips: null,           // id -> {url, buffer, failed}; the maps are made with the context
     byUrl: null,
     channels: null,        // id -> {clip, gain, source, loop}
+    later: null,           // clips to fetch at the first touch
     nextClip: 1,
     nextChannel: 1,
     context: function() {
       var a = HamsterAudio;
       if (a.ctx) return a.ctx;
-      if (!a.clips) { a.clips = new Map(); a.byUrl = new Map(); a.channels = new Map(); }
+      if (!a.clips) { a.clips = new Map(); a.byUrl = new Map(); a.channels = new Map(); a.later = []; }
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return null;
       a.ctx = new Ctx();
-      HamsterInput.onFirstGesture.push(function() { if (a.ctx.state !== 'running') a.ctx.resume(); });
+      // A page the player has already touched, or one the browser lets sound at once, fetches now.
+      var touched = navigator.userActivation ? navigator.userActivation.hasBeenActive : false;
+      if (touched || a.ctx.state === 'running') a.later = null;
+      HamsterInput.onFirstGesture.push(function() {
+        if (a.ctx.state !== 'running') a.ctx.resume();
+        var waiting = a.later || [];
+        a.later = null;
+        waiting.forEach(function(id) { a.fetch(id); });
+      });
       return a.ctx;
+    },
+    fetch: function(id) {
+      var a = HamsterAudio, clip = a.clips.get(id), ctx = a.ctx;
+      fetch(clip.url).then(function(r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function(bytes) {
+        return new Promise(function(ok, fail) { ctx.decodeAudioData(bytes, ok, fail); });
+      }).then(function(buffer) {
+        clip.buffer = buffer;
+        // Music asked for while it was still on its way starts now.
+        a.channels.forEach(function(ch, cid) { if (ch.clip === id && ch.loop) a.start(cid); });
+      }).catch(function(e) {
+        clip.failed = true;
+        console.error('could not load sound ' + clip.url + ': ' + e);
+      });
     },
     start: function(id) {
       var a = HamsterAudio, ch = a.channels.get(id);
@@ -45,19 +72,8 @@ mergeInto(LibraryManager.library, {
     a.clips.set(id, clip);
     a.byUrl.set(url, id);
     if (!ctx) { clip.failed = true; return id; }
-    fetch(url).then(function(r) {
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      return r.arrayBuffer();
-    }).then(function(bytes) {
-      return new Promise(function(ok, fail) { ctx.decodeAudioData(bytes, ok, fail); });
-    }).then(function(buffer) {
-      clip.buffer = buffer;
-      // Music asked for while it was still on its way starts now.
-      a.channels.forEach(function(ch, cid) { if (ch.clip === id && ch.loop) a.start(cid); });
-    }).catch(function(e) {
-      clip.failed = true;
-      console.error('could not load sound ' + url + ': ' + e);
-    });
+    if (a.later) a.later.push(id);
+    else a.fetch(id);
     return id;
   },
   hamsterAudioPlay__deps: ['$HamsterAudio'],

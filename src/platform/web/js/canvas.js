@@ -114,10 +114,20 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 3] = v('paddingLeft');
   },
 
-  hamsterPictureLoad__deps: ['$HamsterCanvas'],
+  hamsterPictureLoad__deps: ['$HamsterCanvas', '$FS'],
   hamsterPictureLoad: function(pathPtr) {
-    var c = HamsterCanvas, id = c.nextId++;
-    c.textures.set(id, {image: c.image(c.url(UTF8ToString(pathPtr)))});
+    var c = HamsterCanvas, id = c.nextId++, path = UTF8ToString(pathPtr);
+    // A file the game wrote itself (a capture, a house ad's picture) is in its own file system.
+    if (path.charAt(0) === '/') {
+      try {
+        var blob = URL.createObjectURL(new Blob([FS.readFile(path)]));
+        c.textures.set(id, {image: c.image(blob), blob: blob});
+        return id;
+      } catch (e) {
+        console.error('could not read picture ' + path + ': ' + e);
+      }
+    }
+    c.textures.set(id, {image: c.image(c.url(path))});
     return id;
   },
   hamsterTextMeasure__deps: ['$HamsterCanvas'],
@@ -158,7 +168,14 @@ mergeInto(LibraryManager.library, {
     return id;
   },
   hamsterTextureRelease__deps: ['$HamsterCanvas'],
-  hamsterTextureRelease: function(id) { HamsterCanvas.textures.delete(id); },
+  hamsterTextureRelease: function(id) {
+    var c = HamsterCanvas, t = c.textures.get(id);
+    if (t && t.blob) {
+      c.images.delete(t.blob);
+      URL.revokeObjectURL(t.blob);
+    }
+    c.textures.delete(id);
+  },
 
   // A frame redraws the damaged box only: the rest of the canvas keeps the last frame's picture.
   hamsterFrameBegin__deps: ['$HamsterCanvas'],

@@ -100,6 +100,25 @@ TEST_F(DesktopNotificationTest, SchedulingStartsOneHelperAndClearingEndsIt) {
     Debug::setSink(std::move(previous));
 }
 
+// Leaving, the game writes the schedule and starts the helper, but does not wait for its answer.
+TEST_F(DesktopNotificationTest, LeavingStartsTheHelperWithoutWaitingForIt) {
+    std::vector<std::string> log;
+    auto previous = Debug::setSink([&](Debug::Level, const std::string& text) { log.push_back(text); });
+    ManualClock clock(wallClockMillis() * 1000);
+    const int64_t now = wallClockMillis();
+    DesktopNotificationService service({data.string(), HAMSTER_ASSET_DIR, HAMSTER_REMINDER_BINARY, 1.0}, clock);
+    service.leaving();
+    service.schedule({"", "Remember Hamster...", "icon_0", "icon_1", now + 1209600000, 0}, "channel_0");
+    ReminderSchedule store(data.string());
+    EXPECT_EQ(store.read().pending.size(), 1u) << "on disk before schedule() returned";
+    EXPECT_TRUE(std::filesystem::exists(ReminderAutostart::entryPath(data.string())));
+    EXPECT_TRUE(eventually([&] { return store.helperRunning(); })) << "the helper was started all the same";
+    for (const std::string& line : log) EXPECT_EQ(line.find("cannot be shown now"), std::string::npos) << "no answer was read";
+    service.clearAll();
+    EXPECT_TRUE(eventually([&] { return !store.helperRunning(); }));
+    Debug::setSink(std::move(previous));
+}
+
 TEST_F(DesktopNotificationTest, AMissingHelperIsReportedOnceAndTheScheduleIsKept) {
     std::vector<std::string> errors;
     auto previous = Debug::setSink([&](Debug::Level level, const std::string& text) {

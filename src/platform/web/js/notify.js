@@ -1,0 +1,78 @@
+// Local notifications through the Notification API: shown by timers while the page lives (open or
+// in the background); the permission is asked at the player's first touch, never at load.
+mergeInto(LibraryManager.library, {
+  $HamsterNotify: {
+    timers: null,   // id -> timer of a notification still to come
+    shown: null,    // id -> Notification on screen
+    // Timers run at most this far ahead (the browser's limit is 2^31 - 1 ms); a later one re-arms.
+    longest: 86400000,
+    supported: function() { return typeof Notification === 'function'; },
+    arm: function(id, at, show) {
+      var h = HamsterNotify, wait = Math.max(0, at - Date.now());
+      h.timers.set(id, setTimeout(function() {
+        if (at - Date.now() > 0) return h.arm(id, at, show);
+        h.timers.delete(id);
+        show();
+      }, Math.min(wait, h.longest)));
+    },
+  },
+
+  hamsterNotifyInit__deps: ['$HamsterNotify', '$HamsterInput'],
+  hamsterNotifyInit: function() {
+    var h = HamsterNotify;
+    if (h.timers) return;
+    h.timers = new Map();
+    h.shown = new Map();
+    if (!h.supported()) {
+      console.log('this browser shows no notifications (the page needs https, or the browser lacks them)');
+      return;
+    }
+    if (Notification.permission !== 'default') return;
+    HamsterInput.onFirstGesture.push(function() {
+      try {
+        Promise.resolve(Notification.requestPermission()).then(function(p) { console.log('notifications: ' + p); });
+      } catch (e) {
+        console.error('notifications: ' + e);
+      }
+    });
+  },
+
+  // 2 granted, 1 not asked yet, 0 refused or not available.
+  hamsterNotifyPermission__deps: ['$HamsterNotify'],
+  hamsterNotifyPermission: function() {
+    if (!HamsterNotify.supported()) return 0;
+    return Notification.permission === 'granted' ? 2 : Notification.permission === 'default' ? 1 : 0;
+  },
+
+  hamsterNotifyAt__deps: ['$HamsterNotify'],
+  hamsterNotifyAt: function(id, at, titlePtr, bodyPtr, iconPtr) {
+    var h = HamsterNotify, title = UTF8ToString(titlePtr), body = UTF8ToString(bodyPtr), icon = UTF8ToString(iconPtr);
+    h.arm(id, at, function() {
+      // The permission is read when the moment comes: the player may have given it meanwhile.
+      if (!h.supported() || Notification.permission !== 'granted') {
+        console.log('notification ' + id + ' not shown: no permission');
+        return;
+      }
+      try {
+        var n = new Notification(title, {body: body, icon: icon || undefined, tag: 'hamster-' + id});
+        h.shown.set(id, n);
+        n.onclose = function() { h.shown.delete(id); };
+        n.onclick = function() { window.focus(); n.close(); };
+        console.log('notification ' + id + ' shown');
+      } catch (e) {
+        console.error('notification ' + id + ' could not be shown: ' + e);
+      }
+    });
+  },
+
+  hamsterNotifyClearAll__deps: ['$HamsterNotify'],
+  hamsterNotifyClearAll: function() {
+    var h = HamsterNotify;
+    if (!h.timers) return;
+    console.log('notifications cleared: ' + h.timers.size + ' to come, ' + h.shown.size + ' shown');
+    h.timers.forEach(function(t) { clearTimeout(t); });
+    h.timers.clear();
+    h.shown.forEach(function(n) { n.close(); });
+    h.shown.clear();
+  },
+});
