@@ -1,11 +1,19 @@
 #include "engine/DrawRecorder.h"
 
+#include <algorithm>
+
 #include "engine/DamageArea.h"
 
 void DrawRecorder::begin() {
     recording.clear();
     recordingFrame = true;
     sameSoFar = true;
+}
+
+bool DrawRecorder::blankBeforeFirstPicture() const {
+    if (everShown) return false;
+    return std::all_of(recording.begin(), recording.end(),
+                       [](const DrawCommand& c) { return c.kind == DrawCommand::Kind::Viewport; });
 }
 
 void DrawRecorder::replay() {
@@ -28,6 +36,7 @@ void DrawRecorder::replay() {
     // Swapped rather than copied: the next frame's recording reuses the old storage.
     shown.swap(recording);
     stale = false;
+    everShown = true;
 }
 
 void DrawRecorder::finish() {

@@ -23,6 +23,9 @@ public:
     // The next frame is drawn even if its calls equal the last shown (the picture was lost, or
     // what is on screen is not what the calls say).
     void invalidate() { stale = true; }
+    // A frame that draws nothing (viewports alone) while nothing has been shown yet, like a scene
+    // that only passes through on the way to the first real one: there is no picture to present.
+    bool blankBeforeFirstPicture() const;
     const std::vector<DrawCommand>& frame() const { return recording; }
 
     int screenWidth() const override { return target->screenWidth(); }
@@ -71,4 +74,5 @@ private:
     bool recordingFrame = false;
     bool sameSoFar = true;
     bool stale = true;   // nothing has been shown yet
+    bool everShown = false;
 };

@@ -378,6 +378,8 @@ void Engine::render() {
 
 void Engine::drawIfChanged() {
     if (lastFrameDrawn || !(beforePresent || recorder.changed())) return;
+    // The window shows nothing rather than a blank frame while the boot scene passes through.
+    if (!beforePresent && recorder.blankBeforeFirstPicture()) return;
     recorder.replay();
     lastFrameDrawn = true;
     ++drawnFrames;

@@ -95,6 +95,17 @@ TEST(Redraw, AStillSceneIsDrawnOnceAndThenNotAgain) {
     EXPECT_EQ(s.world.backend.frameCalls().size(), picture.size());
 }
 
+// A scene that only passes through, with nothing to draw, presents no blank frame; the first
+// scene with a picture is the first frame presented.
+TEST(Redraw, NothingIsPresentedBeforeThereIsAPicture) {
+    TestWorld world;
+    world.frames(3, kStep);
+    EXPECT_EQ(world.backend.framesPresented(), 0);
+    world.engine.createObject("Camera")->addComponent<Camera>()->orthographicSize = 5;
+    world.frames(3, kStep);
+    EXPECT_EQ(world.backend.framesPresented(), 1);
+}
+
 // Each change shows in exactly one frame, after which the scene is still again.
 TEST(Redraw, EveryKindOfChangeIsDrawnExactlyOnce) {
     struct Case {
