@@ -22,10 +22,11 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME hamster)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 # The Japanese texts need a font with Japanese glyphs; links open in the desktop's browser.
-# libcurl and SDL_image are loaded at run time (the first request, the first picture to rasterise),
-# so the package's library scan cannot see them.
+# libcurl, SDL_image and harfbuzz-subset are loaded at run time (the first https request, the
+# first picture to rasterise, the first light copy of a font), so the package's library scan
+# cannot see them.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
-    "fonts-noto-cjk | fonts-japanese-gothic, libcurl4 (>= 7.85.0), libsdl2-image-2.0-0 (>= 2.6.0)")
+    "fonts-noto-cjk | fonts-japanese-gothic, libcurl4 (>= 7.85.0), libsdl2-image-2.0-0 (>= 2.6.0), libharfbuzz-subset0 (>= 6.0.0)")
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "virtual pet: raise a hamster in its cage
 A single-screen virtual-pet game. The pet grows, gets hungry and dirties its

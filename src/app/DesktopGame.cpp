@@ -27,7 +27,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
-#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "core/Define.h"
 #include "platform/desktop/DialogOverlay.h"
@@ -151,7 +151,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.clock = &clock;
     platform.random = &random;
     platform.urls = &urls;
-    CurlHttpClient http;
+    DesktopHttpClient http;
     platform.http = &http;
     SharePanel::Services shareServices;
     shareServices.clipboard = backend.get();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/SettingsNotice.h"
 #include "platform/desktop/SqliteSettings.h"
 
@@ -15,12 +15,12 @@ std::unique_ptr<SavedSettings> DriverServices::openStore(const std::string& data
 }
 
 DriverServices::Transport DriverServices::serverTransport(long timeoutMs) {
-    CurlHttpClient::Limits limits;
+    HttpLimits limits;
     if (timeoutMs > 0) {
         limits.totalTimeoutMs = timeoutMs;
         limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, timeoutMs);
     }
-    auto client = std::make_unique<CurlHttpClient>(limits);
-    CurlHttpClient* curl = client.get();
-    return Transport{std::move(client), [curl](long ms) { curl->settle(std::chrono::milliseconds(std::max(0L, ms))); }};
+    auto client = std::make_unique<DesktopHttpClient>(limits);
+    DesktopHttpClient* http = client.get();
+    return Transport{std::move(client), [http](long ms) { http->settle(std::chrono::milliseconds(std::max(0L, ms))); }};
 }

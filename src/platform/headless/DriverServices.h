@@ -9,7 +9,7 @@ class SavedSettings;
 
 // What the driver takes from the machine it runs on: the saved settings of its data folder and
 // the transport of GETs against a real server. Each build links one implementation: the
-// desktop's (SQLite, libcurl) or the browser's.
+// desktop's (SQLite; our own HTTP client, libcurl for https) or the browser's.
 class DriverServices {
 public:
     // The store of the folder, its troubles told through the dialogs; null when none can be had.

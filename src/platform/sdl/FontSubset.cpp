@@ -1,6 +1,5 @@
 #include "platform/sdl/FontSubset.h"
 
-#include <hb-subset.h>
 #include <hb.h>
 #include <iconv.h>
 
@@ -9,6 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include "engine/Debug.h"
+#include "platform/sdl/HarfbuzzSubsetLibrary.h"
 
 namespace {
 
@@ -79,15 +81,21 @@ bool FontSubset::write(const std::string& fontFile, int faceIndex, const std::st
         return false;
     };
 
+    std::string why;
+    const HarfbuzzSubsetLibrary* hb = HarfbuzzSubsetLibrary::load(why);
+    if (!hb) {
+        Debug::log("light font copies need harfbuzz-subset: " + why);
+        return discard();
+    }
     Owned<hb_blob_t, hb_blob_destroy> blob(hb_blob_create_from_file_or_fail(fontFile.c_str()));
     if (!blob) return discard();
     Owned<hb_face_t, hb_face_destroy> face(hb_face_create(blob.get(), unsigned(faceIndex)));
-    Owned<hb_subset_input_t, hb_subset_input_destroy> input(hb_subset_input_create_or_fail());
+    std::unique_ptr<hb_subset_input_t, decltype(hb->inputDestroy)> input(hb->inputCreate(), hb->inputDestroy);
     if (!input) return discard();
-    addCharacters(hb_subset_input_unicode_set(input.get()));
+    addCharacters(hb->inputUnicodeSet(input.get()));
     // Glyph names are kept too, so that nothing of the face but its coverage differs.
-    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_GLYPH_NAMES);
-    Owned<hb_face_t, hb_face_destroy> subset(hb_subset_or_fail(face.get(), input.get()));
+    hb->inputSetFlags(input.get(), HB_SUBSET_FLAGS_GLYPH_NAMES);
+    Owned<hb_face_t, hb_face_destroy> subset(hb->subset(face.get(), input.get()));
     if (!subset) return discard();
     Owned<hb_blob_t, hb_blob_destroy> data(hb_face_reference_blob(subset.get()));
     unsigned length = 0;

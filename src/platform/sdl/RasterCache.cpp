@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,22 @@ std::shared_ptr<SDL_Surface> readEntry(const std::string& entry, int width, int 
     return std::shared_ptr<SDL_Surface>(surface, [file](SDL_Surface* s) { SDL_FreeSurface(s); });
 }
 
+// The entry's reader once its header and length show a whole picture of that size.
+std::optional<RasterCache::Reader> openEntry(const std::string& entry, int width, int height) {
+    if (entry.empty()) return std::nullopt;
+    std::ifstream in(entry, std::ios::binary);
+    if (!in) return std::nullopt;
+    Header h;
+    in.read(reinterpret_cast<char*>(&h), sizeof h);
+    if (!in || std::string(h.magic, 4) != "HPX2" || h.width != width || h.height != height ||
+        SDL_BYTESPERPIXEL(h.format) != 4)
+        return std::nullopt;
+    std::error_code ec;
+    const auto size = fs::file_size(entry, ec);
+    if (ec || size < sizeof h + uintmax_t(width) * uintmax_t(height) * 4) return std::nullopt;
+    return RasterCache::Reader(std::move(in), h.format, width);
+}
+
 void writeEntry(const std::string& entry, int width, int height, SDL_Surface* surface) {
     if (entry.empty()) return;
     const bool native = surface->format->BytesPerPixel == 4;
@@ -118,6 +135,25 @@ void writeEntry(const std::string& entry, int width, int height, SDL_Surface* su
     if (!ok || ec) fs::remove(temp, ec);
 }
 }  // namespace
+
+bool RasterCache::Reader::readRows(void* pixels, int pitch, int rows) {
+    for (int y = 0; y < rows; ++y)
+        if (!in.read(static_cast<char*>(pixels) + std::ptrdiff_t(y) * pitch, std::streamsize(width) * 4)) return false;
+    return true;
+}
+
+std::optional<RasterCache::Reader> RasterCache::open(const std::string& svgPath, int width, int height) const {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    std::string entry = userEntry(svgPath, width, height);
+    if (auto reader = openEntry(entry, width, height)) return reader;
+    // A damaged or foreign entry is rasterised again and replaced.
+    if (!entry.empty()) {
+        std::error_code ec;
+        fs::remove(entry, ec);
+    }
+    if (!baking.empty()) return std::nullopt;
+    return openEntry(shippedEntry(shipped, svgPath, width, height), width, height);
+}
 
 std::shared_ptr<SDL_Surface> RasterCache::load(const std::string& svgPath, int width, int height) const {
     if (width <= 0 || height <= 0) return nullptr;

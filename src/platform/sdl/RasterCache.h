@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Surface;
@@ -18,6 +21,24 @@ public:
     // Writes every picture rasterised from now on into the shipped folder (the build's bake run).
     void bakeInto(std::string folder);
 
+    // An entry being read: its pixel format, then its rows from the top, a band at a time, so
+    // that a large picture can go into its texture without being held whole a second time.
+    class Reader {
+    public:
+        Reader(std::ifstream in, uint32_t format, int width) : in(std::move(in)), pixelFormat(format), width(width) {}
+        uint32_t format() const { return pixelFormat; }
+        // The next rows, each width x 4 bytes, pitch bytes apart from the last. False if the file fails.
+        bool readRows(void* pixels, int pitch, int rows);
+
+    private:
+        std::ifstream in;
+        uint32_t pixelFormat;
+        int width;
+    };
+
+    // The usable entry of exactly width x height (the user's, else the shipped one), or none;
+    // a damaged user entry is removed, to be rasterised again and replaced.
+    std::optional<Reader> open(const std::string& svgPath, int width, int height) const;
     // A surface of exactly width x height, or null when there is no usable entry. Its pixels are
     // the entry's own, mapped from the file rather than copied, until the surface is let go.
     std::shared_ptr<SDL_Surface> load(const std::string& svgPath, int width, int height) const;

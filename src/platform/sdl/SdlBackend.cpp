@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "platform/sdl/DrawPath.h"
 #include "platform/sdl/FileReader.h"
 #include "platform/sdl/FontSubset.h"
+#include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlImageLibrary.h"
 
 namespace {
@@ -94,6 +96,17 @@ std::optional<std::pair<std::string, int>> anyJapaneseFace() {
     return face;
 }
 
+// True when every pixel of rows of 32-bit pixels has the whole of alphaMask set.
+bool rowsOpaque(const void* pixels, int pitch, int width, int rows, Uint32 alphaMask) {
+    for (int y = 0; y < rows; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + std::ptrdiff_t(y) * pitch);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] & alphaMask) != alphaMask)
+                return false;
+    }
+    return true;
+}
+
 // True when every pixel of a 32-bit picture with alpha is opaque (or it has no alpha at all).
 bool allOpaque(SDL_Surface* surface) {
     const SDL_PixelFormat* f = surface->format;
@@ -101,13 +114,33 @@ bool allOpaque(SDL_Surface* surface) {
         return true;
     if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface))
         return false;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] & f->Amask) != f->Amask)
-                return false;
+    return rowsOpaque(surface->pixels, surface->pitch, surface->w, surface->h, f->Amask);
+}
+
+// A texture of a cached picture, filled a band of rows at a time: a large picture (the cage is
+// 2 MB) is then never in memory twice, which was the peak of a launch. Null when the entry
+// cannot be read to its end.
+SDL_Texture* textureFromEntry(SDL_Renderer* renderer, RasterCache::Reader& entry, int width, int height, bool& opaque) {
+    int bits = 0;
+    Uint32 r = 0, g = 0, b = 0, alpha = 0;
+    if (!SDL_PixelFormatEnumToMasks(entry.format(), &bits, &r, &g, &b, &alpha))
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, entry.format(), SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return nullptr;
+    constexpr int kBandRows = 16;
+    std::vector<Uint32> band(size_t(width) * kBandRows);
+    opaque = true;
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        const SDL_Rect rect{0, y, width, rows};
+        if (!entry.readRows(band.data(), width * 4, rows) || SDL_UpdateTexture(texture, &rect, band.data(), width * 4) != 0) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        opaque = opaque && (alpha == 0 || rowsOpaque(band.data(), width * 4, width, rows, alpha));
     }
-    return true;
+    return texture;
 }
 
 // The next character of a UTF-8 text, from pos on; a malformed byte reads as U+FFFD.
@@ -455,6 +488,13 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
     if (auto it = textureCache.find(key); it != textureCache.end())
         return it->second;
 
+    if (svg && pictures) {
+        if (std::optional<RasterCache::Reader> entry = pictures->open(path, std::get<1>(key), std::get<2>(key))) {
+            bool opaque = true;
+            if (SDL_Texture* texture = textureFromEntry(renderer, *entry, std::get<1>(key), std::get<2>(key), opaque))
+                return addCachedTexture(key, texture, opaque);
+        }
+    }
     std::shared_ptr<SDL_Surface> surface;
     const bool cached = svg && pictures && (surface = pictures->load(path, std::get<1>(key), std::get<2>(key)));
     const SdlImageLibrary* image = cached ? nullptr : images();
@@ -481,8 +521,12 @@ TextureId SdlBackend::loadTexture(const std::string& path, int pixelWidth, int p
         Debug::logError(sdlError("could not make a texture of " + path));
         return 0;
     }
-    TextureId id = addTexture(texture, path + '\n' + std::to_string(std::get<1>(key)) + 'x' +
-                                           std::to_string(std::get<2>(key)), opaque);
+    return addCachedTexture(key, texture, opaque);
+}
+
+TextureId SdlBackend::addCachedTexture(const std::tuple<std::string, int, int>& key, SDL_Texture* texture, bool opaque) {
+    const auto& [path, width, height] = key;
+    TextureId id = addTexture(texture, path + '\n' + std::to_string(width) + 'x' + std::to_string(height), opaque);
     textureCache[key] = id;
     return id;
 }

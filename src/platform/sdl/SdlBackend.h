@@ -92,6 +92,8 @@ private:
         bool opaque = false;    // every pixel opaque: drawn as a copy, which blends to the same pixels
     };
     TextureId addTexture(SDL_Texture* texture, std::string cacheKey, bool opaque = false);
+    // A picture's texture, kept under its (path, width, height) so that it is loaded once.
+    TextureId addCachedTexture(const std::tuple<std::string, int, int>& key, SDL_Texture* texture, bool opaque);
     Texture* lookupEntry(TextureId id);
     SDL_Texture* lookupTexture(TextureId id);
     SDL_Texture* circleTexture();

@@ -6,7 +6,7 @@
 
 #include "core/Define.h"
 #include "platform/DialogQueue.h"
-#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopHttpClient.h"
 #include "support/CaseName.h"
 #include "support/FakeHttpServer.h"
 #include "unit/support/TestWorld.h"
@@ -17,8 +17,8 @@ using Reply = FakeHttpServer::Reply;
 // The check on its own, against a loopback server, with the answers the caller receives.
 struct NoticeWorld : TestWorld {
     DialogQueue dialogs;
-    CurlHttpClient http{[] {
-        CurlHttpClient::Limits l;
+    DesktopHttpClient http{[] {
+        HttpLimits l;
         l.totalTimeoutMs = 1000;
         return l;
     }()};
