@@ -41,3 +41,25 @@ private:
     void* handle;
     std::string problem;
 };
+
+// The one table of a library's functions for the whole process, filled by fill on first use
+// (safe from any thread) and kept until the process ends; null, with why set, when the library
+// or one of its functions is missing. One a table type.
+template <class Table>
+const Table* loadTableOnce(const char* soname, void (*fill)(SharedLibrary&, Table&), std::string& why) {
+    struct Loaded {
+        const Table* table = nullptr;
+        std::string problem;
+    };
+    static const Loaded loaded = [&] {
+        static SharedLibrary library(soname);
+        static Table table;
+        fill(library, table);
+        Loaded l;
+        if (library.usable()) l.table = &table;
+        else l.problem = library.error();
+        return l;
+    }();
+    why = loaded.problem;
+    return loaded.table;
+}
