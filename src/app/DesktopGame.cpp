@@ -1,10 +1,13 @@
 #include "app/DesktopGame.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <mutex>
 #include <random>
 
 #include "engine/Debug.h"
@@ -77,7 +80,8 @@ std::string helperPath() {
 }
 
 // Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
-// and a count. The sink lives until exit, so a run at the end still gets its count.
+// and a count. The sink lives until exit, so a run at the end still gets its count. Workers log
+// too (the settings store's open, a font copy), so lines are written one at a time.
 void installLog() {
     std::error_code ec;
     std::filesystem::create_directories(UserFolders::state(), ec);
@@ -86,8 +90,21 @@ void installLog() {
         std::cerr << line << '\n';
         if (*file) *file << line << '\n' << std::flush;
     });
-    Debug::setSink([log](Debug::Level level, const std::string& text) {
+    auto writing = std::make_shared<std::mutex>();
+    Debug::setSink([log, writing](Debug::Level level, const std::string& text) {
+        std::lock_guard<std::mutex> one(*writing);
         log->line(level == Debug::Level::Error ? "error: " + text : text);
+    });
+}
+
+// SQLite's open and check of the store need nothing of SDL's, so the store is opened beside the
+// window's opening.
+std::future<std::unique_ptr<SqliteSettings>> openSettingsAside(const std::string& dir, bool moveEarlier) {
+    return std::async(std::launch::async, [dir, moveEarlier] {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (moveEarlier) moveEarlierSettings(dir);
+        return SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
     });
 }
 
@@ -117,7 +134,13 @@ int DesktopGame::run(const DesktopOptions& o) {
     }
 
     installLog();
+    const std::string dir = dataFolder(o);
+    std::future<std::unique_ptr<SqliteSettings>> opening;
     SdlOptions sdl;
+    // A window nobody sees opens no store.
+    sdl.videoStarted = [&] {
+        if (!invisible()) opening = openSettingsAside(dir, !o.dataDir);
+    };
     sdl.width = o.width;
     sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
@@ -134,12 +157,12 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
-    std::string dir = dataFolder(o);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!o.dataDir) moveEarlierSettings(dir);
-    auto settings = SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
+    auto settings = opening.valid() ? opening.get() : nullptr;
     if (!settings) return 1;
+    // Until the first picture is up, what the game writes is kept in memory and then written in
+    // one go (a save asked for meanwhile is done then): the log's first sync after a launch would
+    // otherwise hold up that picture. Nothing is lost at an exit before it, which writes it all.
+    settings->beginBatch();
     DialogQueue dialogs;
     SystemClock clock;
     Random random(o.seed ? *o.seed : std::random_device{}());
@@ -198,6 +221,23 @@ int DesktopGame::run(const DesktopOptions& o) {
     script.attachAds(houseAds);
 
     FrameLimiter limiter(engine.targetFrameRate);
+    // What the first picture does not need comes right after it: the writes held since the
+    // launch, then the sound device (the music, already started, sounds from then on). It is
+    // not game time: the next frame's step is what it would have been without it.
+    bool started = false;
+    auto finishStart = [&] {
+        if (started) return;
+        started = true;
+        const auto begun = std::chrono::steady_clock::now();
+        settings->endBatch();
+        backend->openAudio();
+        limiter.leaveOut(std::chrono::steady_clock::now() - begun);
+    };
+    // Leaving before any picture: the held writes are written first, for the save that follows.
+    auto endHeldWrites = [&] {
+        if (!started) settings->endBatch();
+        started = true;
+    };
     double elapsed = 0;
     while (!quit && !script.finished()) {
         double dt = limiter.waitForNextFrame();
@@ -215,11 +255,14 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (o.firstFrameExit && inMainScene) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
             std::cout << "first_frame_us " << ProcessClock::sinceStartUs(-1) << std::endl;
+            finishStart();
             return 0;
         }
+        if (engine.framesDrawn() > 0) finishStart();
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
     Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
+    endHeldWrites();
     // What the player leaves is kept first; then, closing the window being leaving the game as
     // going to the background is on a phone, the reminders are written and their helper started,
     // without waiting for its answer.

@@ -213,6 +213,7 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
+    if (options.videoStarted) options.videoStarted();
     if (!options.pictureCache.empty() || !options.shippedPictures.empty() || !options.bakePictures.empty()) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
@@ -253,20 +254,23 @@ bool SdlBackend::open(const SdlOptions& options) {
 
     initPicturesAndText();
 
-    openAudio();
+    // Sounds are mixed from the start; the device they sound on opens later (openAudio).
+    audio = std::make_unique<AudioDevice>(kMixerRate, kChannels);
+    sounds.setMixerRate(audio->rate());
     return true;
 }
 
 void SdlBackend::openAudio() {
+    if (!audio || audioInit) return;
     // Sound is optional: a machine without an audio device still runs the game, silently, and
     // says so in one line. ALSA would print its own search for a device on stderr otherwise.
     snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::log(sdlError("no sound device, playing silently"));
+        audio.reset();
         return;
     }
     audioInit = true;
-    audio = std::make_unique<AudioDevice>(kMixerRate, kChannels);
     std::string error;
     if (!audio->open(error)) {
         Debug::log("no sound device, playing silently: " + error);
@@ -274,7 +278,6 @@ void SdlBackend::openAudio() {
         return;
     }
     audioOpen = true;
-    sounds.setMixerRate(audio->rate());
 }
 
 SdlBackend::~SdlBackend() {
@@ -907,7 +910,7 @@ ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
     if (!sounds.known(clip))
         return -1;
     int index = -1;
-    if (audioOpen) {
+    if (audio) {
         index = freeVoice(clip, volume, loop);
         if (index < 0)
             return -1;
@@ -952,7 +955,7 @@ void SdlBackend::playOneShot(ClipId clip, float volume) { startOnFreeChannel(cli
 
 void SdlBackend::setChannelVolume(ChannelId channel, float volume) {
     int index = liveChannel(channel);
-    if (audioOpen && index >= 0)
+    if (audio && index >= 0)
         audio->withMixer([&](Mixer& mixer) { mixer.setVolume(index, volume); });
 }
 
@@ -961,6 +964,6 @@ void SdlBackend::stopChannel(ChannelId channel) {
     if (index < 0)
         return;
     channelOwner[size_t(index)] = 0;
-    if (audioOpen)
+    if (audio)
         audio->withMixer([&](Mixer& mixer) { mixer.stop(index); });
 }

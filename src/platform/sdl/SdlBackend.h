@@ -75,6 +75,9 @@ public:
     void playOneShot(ClipId clip, float volume) override;
 
     bool audioAvailable() const { return audioOpen; }
+    // Opens the sound device, once; until then sounds go to the mixer and start when it opens.
+    // Opening takes a sound server's round trips, so the game does it after its first picture.
+    void openAudio();
 
 private:
     static void pasteInto(InputEvents& out, const SDL_Keysym& key);
@@ -126,7 +129,6 @@ private:
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
     int freeVoice(ClipId clip, float volume, bool loop);
     int liveChannel(ChannelId channel) const;
-    void openAudio();
 
     static constexpr int kChannels = 16;
 
@@ -138,6 +140,7 @@ private:
     const SdlImageLibrary* images();
     bool ttfInit = false;
     bool audioOpen = false;
+    // The mixer, from the window's opening; dropped when no sound device opens.
     std::unique_ptr<AudioDevice> audio;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
