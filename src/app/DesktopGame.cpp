@@ -97,15 +97,19 @@ void installLog() {
     });
 }
 
-// SQLite's open and check of the store need nothing of SDL's, so the store is opened beside the
-// window's opening.
-std::future<std::unique_ptr<SqliteSettings>> openSettingsAside(const std::string& dir, bool moveEarlier) {
-    return std::async(std::launch::async, [dir, moveEarlier] {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (moveEarlier) moveEarlierSettings(dir);
-        return SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
-    });
+// SQLite's open and check of the store need nothing of SDL's, whose start keeps the main thread
+// busy far longer, so a store that is there and sound is opened beside it. That open writes
+// nothing, so a window that turns out to have no display has changed nothing; anything else (a
+// first launch, earlier settings to move, a damaged store) is opened once the window is sure.
+std::future<std::unique_ptr<SqliteSettings>> openIntactAside(const std::string& dir) {
+    return std::async(std::launch::async, [dir] { return SqliteSettings::openIntact(SqliteSettings::defaultPathIn(dir)); });
+}
+
+std::unique_ptr<SqliteSettings> openSettings(const std::string& dir, bool moveEarlier) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (moveEarlier) moveEarlierSettings(dir);
+    return SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
 }
 
 // SDL falls back to its offscreen driver when there is no display: the game would run unseen.
@@ -135,12 +139,8 @@ int DesktopGame::run(const DesktopOptions& o) {
 
     installLog();
     const std::string dir = dataFolder(o);
-    std::future<std::unique_ptr<SqliteSettings>> opening;
+    auto opening = openIntactAside(dir);
     SdlOptions sdl;
-    // A window nobody sees opens no store.
-    sdl.videoStarted = [&] {
-        if (!invisible()) opening = openSettingsAside(dir, !o.dataDir);
-    };
     sdl.width = o.width;
     sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
@@ -157,7 +157,8 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
-    auto settings = opening.valid() ? opening.get() : nullptr;
+    auto settings = opening.get();
+    if (!settings) settings = openSettings(dir, !o.dataDir);
     if (!settings) return 1;
     // Until the first picture is up, what the game writes is kept in memory and then written in
     // one go (a save asked for meanwhile is done then): the log's first sync after a launch would

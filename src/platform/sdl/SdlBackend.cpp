@@ -213,7 +213,6 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
-    if (options.videoStarted) options.videoStarted();
     if (!options.pictureCache.empty() || !options.shippedPictures.empty() || !options.bakePictures.empty()) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 // How the SDL backend opens its window.
@@ -23,7 +22,4 @@ struct SdlOptions {
     // No window, input or sound: frames are drawn into memory by the software renderer, which
     // needs no display (the driver's screenshots).
     bool offscreen = false;
-    // Called once SDL's video has started, before the window opens: what needs to know the display
-    // SDL chose can begin then, beside the window's opening.
-    std::function<void()> videoStarted;
 };
