@@ -123,6 +123,11 @@ private:
     TTF_Font* sizedFont(const std::string& file, int index, int size, bool synthesiseBold);
     // Finds the faces' light copies; those still missing are written on a worker, for later launches.
     void findLightFaces();
+    // On a launch that knows its faces, their light copies are opened on a worker while SDL's
+    // video starts; the first text takes them over.
+    void openLightFacesAside();
+    void takeFacesOpenedAside();
+    static TTF_Font* openFace(const std::string& file, int index, int size);
     std::string fontCache;
     std::future<void> lightFacesWriting;
 
@@ -169,6 +174,7 @@ private:
         int style = 0;
     };
     std::map<std::pair<std::string, int>, OpenFont> fonts;   // by file and face index
+    std::future<std::vector<std::pair<std::string, OpenFont>>> facesOpening;   // light copies, by file
 
     SoundBank sounds;
     // What each channel last started, so that a stale id cannot stop a later sound.
