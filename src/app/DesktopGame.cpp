@@ -32,6 +32,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
+#include "platform/desktop/HeldHttpClient.h"
 #include "core/Define.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/HouseAdClient.h"
@@ -176,7 +177,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.random = &random;
     platform.urls = &urls;
     DesktopHttpClient http;
-    platform.http = &http;
+    HeldHttpClient heldHttp(http);
+    platform.http = &heldHttp;
     SharePanel::Services shareServices;
     shareServices.clipboard = backend.get();
     shareServices.clock = &clock;
@@ -223,14 +225,16 @@ int DesktopGame::run(const DesktopOptions& o) {
 
     FrameLimiter limiter(engine.targetFrameRate);
     // What the first picture does not need comes right after it: the writes held since the
-    // launch, then the sound device (the music, already started, sounds from then on). It is
-    // not game time: the next frame's step is what it would have been without it.
+    // launch, the requests asked for meanwhile, then the sound device (the music, already
+    // started, sounds from then on). It is not game time: the next frame's step is what it would
+    // have been without it.
     bool started = false;
     auto finishStart = [&] {
         if (started) return;
         started = true;
         const auto begun = std::chrono::steady_clock::now();
         settings->endBatch();
+        heldHttp.letGo();
         backend->openAudio();
         limiter.leaveOut(std::chrono::steady_clock::now() - begun);
     };
@@ -245,7 +249,7 @@ int DesktopGame::run(const DesktopOptions& o) {
         elapsed += dt;
         script.beforeFrame(elapsed);
         // Replies that arrived since the last frame are handed to their tasks; nothing waits here.
-        http.poll();
+        heldHttp.poll();
         const std::string scene = engine.scenes().currentName();
         const bool inMainScene = scene == DefaultScene::kName;
         engine.frame(dt);
