@@ -27,6 +27,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/CodePages.h"
 #include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "core/Define.h"
@@ -140,6 +141,9 @@ int DesktopGame::run(const DesktopOptions& o) {
     if (!o.dataDir) moveEarlierSettings(dir);
     auto settings = SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
     if (!settings) return 1;
+    // The code that opened the window, the renderer and the settings runs once; it is not kept
+    // resident beside the game's.
+    CodePages::release();
     DialogQueue dialogs;
     SystemClock clock;
     Random random(o.seed ? *o.seed : std::random_device{}());
