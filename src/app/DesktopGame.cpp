@@ -141,9 +141,10 @@ int DesktopGame::run(const DesktopOptions& o) {
     if (!o.dataDir) moveEarlierSettings(dir);
     auto settings = SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
     if (!settings) return 1;
-    // The code that opened the window, the renderer and the settings runs once; it is not kept
-    // resident beside the game's.
-    CodePages::release();
+    // Loading the libraries, reading the options and opening the window, the renderer and the
+    // settings ran code that runs once, and the kernel mapped much more of each library around it:
+    // none of that is kept resident for the hours a window stays open.
+    CodePages::releaseInBackground();
     DialogQueue dialogs;
     SystemClock clock;
     Random random(o.seed ? *o.seed : std::random_device{}());

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/DesktopGame.h"
-#include "platform/desktop/CodePages.h"
 #ifdef HAMSTER_HAVE_SDL
 #include "platform/sdl/DrawPath.h"
 #endif
@@ -141,8 +140,5 @@ int main(int argc, char** argv) {
     w.devBuild = d.devBuild;
     w.assetDir = assets;
     if (!windowSize.empty()) DesktopOptions::parseSize(windowSize, &w.width, &w.height);
-    // A window stays open for hours: what loading the libraries and reading the options touched
-    // need not stay resident for all of them.
-    CodePages::release();
     return DesktopGame::run(w);
 }

@@ -6,20 +6,27 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdint>
-#include <fstream>
-#include <string>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace {
 
 // A debugger writes its breakpoints into private copies of the code pages; unmapping those would
-// drop them.
+// drop them. Read without allocating, so that a worker doing this gets no heap of its own.
 bool traced() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("TracerPid:", 0) == 0) return std::stoi(line.substr(10)) != 0;
-    return false;
+    char status[4096];
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = read(fd, status, sizeof status - 1);
+    close(fd);
+    if (n <= 0) return false;
+    status[n] = '\0';
+    const char* field = std::strstr(status, "TracerPid:");
+    return field && std::atol(field + 10) != 0;
 }
 
 // An object whose code the loader patches in place (text relocations) has private copies of those
@@ -61,4 +68,9 @@ std::size_t CodePages::release() {
     std::size_t released = 0;
     dl_iterate_phdr(releaseObject, &released);
     return released;
+}
+
+void CodePages::releaseInBackground() {
+    // Unmapping a few thousand pages takes about a millisecond, which start-up need not wait for.
+    std::thread([] { release(); }).detach();
 }

@@ -13,4 +13,6 @@ public:
     // (code, constants, symbol tables). Returns the bytes of address range released: none under a
     // debugger, whose breakpoints live in private copies of code pages.
     static std::size_t release();
+    // The same, on a worker of its own, while the caller goes on.
+    static void releaseInBackground();
 };
