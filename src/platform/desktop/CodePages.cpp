@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -72,5 +73,9 @@ std::size_t CodePages::release() {
 
 void CodePages::releaseInBackground() {
     // Unmapping a few thousand pages takes about a millisecond, which start-up need not wait for.
-    std::thread([] { release(); }).detach();
+    try {
+        std::thread([] { release(); }).detach();
+    } catch (const std::system_error&) {
+        release();
+    }
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/SharedLibrary.h"
@@ -52,4 +54,16 @@ TEST(CodePagesTest, ReleasesFilePagesAndTheProgramRunsOnWithItsData) {
     // A second release finds the same objects and leaves them as usable.
     EXPECT_GT(CodePages::release(), 0u);
     EXPECT_EQ(std::to_string(counter) + kNames[0], "42hamster");
+}
+
+TEST(CodePagesTest, AWorkerReleasesThemWhileTheCallerGoesOn) {
+    if (statusField("TracerPid") != 0) GTEST_SKIP() << "under a debugger nothing is released";
+    const long before = statusField("RssFile");
+    CodePages::releaseInBackground();
+    long now = before;
+    for (int i = 0; i < 200 && now >= before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = statusField("RssFile");
+    }
+    EXPECT_LT(now, before) << "kB of file pages resident, before and after";
 }
