@@ -46,13 +46,14 @@ async function visit(page, cdp, load) {
     files: performance.getEntriesByType('resource').map((r) => ({ name: new URL(r.name).pathname.split('/').pop(), start: r.startTime,
                                                                   responseStart: r.responseStart, responseEnd: r.responseEnd,
                                                                   bytes: r.transferSize })),
-    marks: { firstFrame: window.hamsterFirstFrameMs, wholeFrame: window.hamsterWholeFrameMs,
-             ...(window.hamsterStartMarks || {}) },
+    frames: window.hamsterFrameTimes,
+    marks: { firstPicture: window.hamsterFirstPictureMs, firstFrame: window.hamsterFirstFrameMs, wholeFrame: window.hamsterWholeFrameMs },
   }));
   const out = [];
   for (const n of t.nav) out.push(`${ms(n.responseEnd).toString().padStart(7)}  page in; DOMContentLoaded ${ms(n.dcl)}`);
   for (const f of t.files) out.push(`${ms(f.responseEnd).toString().padStart(7)}  ${f.name} in (asked ${ms(f.start)}, first byte ${ms(f.responseStart)}, ${f.bytes} B)`);
   for (const l of lines) if (l.at - t.origin < (t.marks.wholeFrame || 1e9) + 50) out.push(`${ms(l.at - t.origin).toString().padStart(7)}  console: ${l.text.slice(0, 100)}`);
+  for (const [at, took] of t.frames) if (at < (t.marks.wholeFrame || 1e9) + 50) out.push(`${ms(at).toString().padStart(7)}  animation frame, ${ms(took)} ms`);
   for (const [k, v] of Object.entries(t.marks)) if (v !== undefined) out.push(`${ms(v).toString().padStart(7)}  mark ${k}`);
   out.sort((a, b) => parseFloat(a) - parseFloat(b));
   return { timeline: out, busiest: profile ? busiest(profile, 25) : [] };
@@ -61,6 +62,15 @@ async function visit(page, cdp, load) {
 for (let i = 0; i < runs; ++i) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                              hasTouch: true, locale: 'en-US' });
+  // Each animation frame's start and length, to see the game's frames on the timeline.
+  await context.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.hamsterFrameTimes = [];
+    window.requestAnimationFrame = (f) => raf((t) => {
+      const begin = performance.now();
+      try { return f(t); } finally { window.hamsterFrameTimes.push([begin, performance.now() - begin]); }
+    });
+  });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Runtime.enable');

@@ -40,6 +40,7 @@ struct RunningGame {
     std::unique_ptr<FramePacer> pacer;
     double lastMs = -1;
     bool quit = false;
+    bool pictureTold = false;
     bool firstFrameTold = false;
     bool wholeFrameTold = false;
 };
@@ -48,6 +49,11 @@ RunningGame* running = nullptr;
 void tellFirstFrame() {
     // Read by the page's tests and benchmarks: the time from navigation to the first frame.
     EM_ASM({ if (window.hamsterFirstFrameMs === undefined) window.hamsterFirstFrameMs = performance.now(); });
+}
+
+// And to the first picture of any scene: on a first launch the short "push" scene comes first.
+void tellFirstPicture() {
+    EM_ASM({ if (window.hamsterFirstPictureMs === undefined) window.hamsterFirstPictureMs = performance.now(); });
 }
 
 // And to the first frame that showed every picture of the screen, which is what the player waits for.
@@ -77,6 +83,10 @@ EM_BOOL tick(double nowMs, void*) {
         g.services.poll();
         const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
         g.engine->frame(step);
+        if (g.engine->frameDrawn() && !g.pictureTold) {
+            g.pictureTold = true;
+            tellFirstPicture();
+        }
         if (inMainScene && g.engine->frameDrawn()) markFrame(g);
     }
     if (g.quit) {
