@@ -51,9 +51,14 @@ void tellFirstFrame() {
     EM_ASM({ if (window.hamsterFirstFrameMs === undefined) window.hamsterFirstFrameMs = performance.now(); });
 }
 
-// And to the first picture of any scene: on a first launch the short "push" scene comes first.
+// And to the first picture of any scene: on a first launch the short "push" scene comes first, and
+// the page fetches the main scene's pictures in its wait, once it is on the screen.
 void tellFirstPicture() {
-    EM_ASM({ if (window.hamsterFirstPictureMs === undefined) window.hamsterFirstPictureMs = performance.now(); });
+    EM_ASM({
+        if (window.hamsterFirstPictureMs !== undefined) return;
+        window.hamsterFirstPictureMs = performance.now();
+        if (window.hamsterAfterFirstPicture) setTimeout(window.hamsterAfterFirstPicture, 0);
+    });
 }
 
 // And to the first frame that showed every picture of the screen, which is what the player waits for.
