@@ -81,4 +81,21 @@ mergeInto(LibraryManager.library, {
       return allocateUTF8(full ? "the browser's storage for this site is full" : "the browser's storage is not available");
     }
   },
+
+  // One call for the whole list: made file by file through the C library, the asset folder's
+  // marks cost the start several milliseconds of system calls.
+  hamsterFilesMark__deps: ['$FS'],
+  hamsterFilesMark: function(folderPtr, pathsPtr) {
+    var folder = UTF8ToString(folderPtr);
+    UTF8ToString(pathsPtr).split('\n').forEach(function(rel) {
+      if (!rel) return;
+      var path = folder + '/' + rel, slash = path.lastIndexOf('/');
+      try {
+        FS.mkdirTree(path.substring(0, slash));
+        if (!FS.analyzePath(path).exists) FS.writeFile(path, '');
+      } catch (e) {
+        console.error('could not mark asset ' + path + ': ' + e);
+      }
+    });
+  },
 });
