@@ -86,15 +86,18 @@ mergeInto(LibraryManager.library, {
   // marks cost the start several milliseconds of system calls.
   hamsterFilesMark__deps: ['$FS'],
   hamsterFilesMark: function(folderPtr, pathsPtr) {
-    var folder = UTF8ToString(folderPtr);
+    var folder = UTF8ToString(folderPtr), made = new Set();
     UTF8ToString(pathsPtr).split('\n').forEach(function(rel) {
       if (!rel) return;
-      var path = folder + '/' + rel, slash = path.lastIndexOf('/');
+      var path = folder + '/' + rel, dir = path.substring(0, path.lastIndexOf('/'));
       try {
-        FS.mkdirTree(path.substring(0, slash));
-        if (!FS.analyzePath(path).exists) FS.writeFile(path, '');
+        if (!made.has(dir)) {
+          FS.mkdirTree(dir);
+          made.add(dir);
+        }
+        FS.mknod(path, 33188, 0);   // a regular file, rw-r--r--
       } catch (e) {
-        console.error('could not mark asset ' + path + ': ' + e);
+        if (!(e instanceof FS.ErrnoError && e.errno === 20)) console.error('could not mark asset ' + path + ': ' + e);
       }
     });
   },
