@@ -35,6 +35,9 @@ async function visit(page, cdp, load) {
   cdp.on('Runtime.consoleAPICalled', onConsole);
   if (cpu) await cdp.send('Profiler.start');
   await load();
+  // Nothing is evaluated in the page before its first frames: Playwright's calls count as a touch,
+  // and the first touch makes the audio context (tens of ms) and fetches the sounds.
+  await page.waitForTimeout(1500);
   await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 60000 });
   await page.waitForTimeout(300);
   const profile = cpu ? (await cdp.send('Profiler.stop')).profile : null;
