@@ -30,6 +30,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/CodePages.h"
 #include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "platform/desktop/HeldHttpClient.h"
@@ -161,6 +162,10 @@ int DesktopGame::run(const DesktopOptions& o) {
     auto settings = opening.get();
     if (!settings) settings = openSettings(dir, !o.dataDir);
     if (!settings) return 1;
+    // Loading the libraries, reading the options and opening the window, the renderer and the
+    // settings ran code that runs once, and the kernel mapped much more of each library around it:
+    // none of that is kept resident for the hours a window stays open.
+    CodePages::releaseInBackground();
     // Until the first picture is up, what the game writes is kept in memory and then written in
     // one go (a save asked for meanwhile is done then): the log's first sync after a launch would
     // otherwise hold up that picture. Nothing is lost at an exit before it, which writes it all.
