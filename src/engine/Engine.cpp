@@ -369,7 +369,7 @@ void Engine::render() {
         recorder.setViewport(px);
         if (cam->clearToColor) recorder.clear(cam->backgroundColor);
         if (!cam->drawsObjects) continue;
-        RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize)};
+        RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize), cam->transform().position()};
         for (Renderer* r : renderers) r->draw(view);
     }
     const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));
