@@ -4,7 +4,7 @@
 #include "engine/ui/Canvas.h"
 
 const RectTransform::Links& RectTransform::links() const {
-    Links& l = cachedLinks;
+    Links& l = cachedLinks.value;
     const uint64_t version = engine().treeVersion();
     if (l.treeVersion == version) return l;
     SceneObject* parent = object().transform.parent();

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/Component.h"
+#include "engine/FreshOnCopy.h"
 #include "engine/Math.h"
 
 class Canvas;
@@ -39,18 +42,14 @@ public:
 
 private:
     // Where this element's rectangle and scale come from, found again only when the tree's shape
-    // changes (a layout asked every frame walked the tree asking each object for its parts). A
-    // copy finds its own.
+    // changes (a layout asked every frame walked the tree asking each object for its parts).
     struct Links {
         uint64_t treeVersion = 0;
         const RectTransform* parent = nullptr;   // the parent object's, if it has one
         bool isCanvas = false;                    // a canvas fills the screen
         const Canvas* scaleFrom = nullptr;        // the nearest canvas, this object's or above
-        Links() = default;
-        Links(const Links&) {}
-        Links& operator=(const Links&) { return *this; }
     };
     const Links& links() const;
     Rect rectUp(const Rect& screen, float scale) const;
-    mutable Links cachedLinks;
+    mutable FreshOnCopy<Links> cachedLinks;
 };

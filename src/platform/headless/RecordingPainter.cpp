@@ -28,20 +28,21 @@ void RecordingPainter::beginFrame() {
     viewport = Rect(0, 0, float(screenWidth()), float(screenHeight()));
 }
 
-void RecordingPainter::clear(Color color) {
+// Every drawn frame comes through here call by call: flattened, keeping one is a few stores.
+[[gnu::flatten]] void RecordingPainter::clear(Color color) {
     calls.push_back(DrawCall{DrawCall::Kind::Clear, 0, viewport, viewport, color});
 }
 
-void RecordingPainter::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
+[[gnu::flatten]] void RecordingPainter::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
     if (!textures.count(id)) return;   // as a window draws nothing for an unknown texture
     calls.push_back(DrawCall{DrawCall::Kind::Texture, id, dst, viewport, tint, angleDeg, flipX, flipY});
 }
 
-void RecordingPainter::fillRect(const Rect& dst, Color color) {
+[[gnu::flatten]] void RecordingPainter::fillRect(const Rect& dst, Color color) {
     calls.push_back(DrawCall{DrawCall::Kind::Fill, 0, dst, viewport, color});
 }
 
-void RecordingPainter::drawCircle(Vec2 center, float radius, Color color) {
+[[gnu::flatten]] void RecordingPainter::drawCircle(Vec2 center, float radius, Color color) {
     if (radius <= 0) return;
     calls.push_back(DrawCall{DrawCall::Kind::Circle, 0, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius),
                              viewport, color});
