@@ -6,6 +6,7 @@
 
 void DrawRecorder::begin() {
     recording.clear();
+    verdictKnown = false;
     recordingFrame = true;
 }
 
@@ -35,6 +36,7 @@ void DrawRecorder::replay() {
     // Swapped rather than copied: the next frame's recording reuses the old storage.
     shown.swap(recording);
     stale = false;
+    verdictKnown = false;
     everShown = true;
 }
 

@@ -15,8 +15,13 @@ public:
     void begin();
     // True when the kept frame differs from the one last shown, or a redraw was asked for.
     bool changed() const {
-        return stale || recording.size() != shown.size() ||
-               !DrawCommand::sameBytes(recording.data(), shown.data(), recording.size());
+        // Asked twice a frame (before and after the end-of-frame tasks): compared once.
+        if (!verdictKnown) {
+            verdict = stale || recording.size() != shown.size() ||
+                      !DrawCommand::sameBytes(recording.data(), shown.data(), recording.size());
+            verdictKnown = true;
+        }
+        return verdict;
     }
     // Draws the kept frame on the backend (without presenting) and takes it as the one shown.
     void replay();
@@ -25,7 +30,10 @@ public:
     void finish();
     // The next frame is drawn even if its calls equal the last shown (the picture was lost, or
     // what is on screen is not what the calls say).
-    void invalidate() { stale = true; }
+    void invalidate() {
+        stale = true;
+        verdictKnown = false;
+    }
     // A frame that draws nothing (viewports alone) while nothing has been shown yet, like a scene
     // that only passes through on the way to the first real one: there is no picture to present.
     bool blankBeforeFirstPicture() const;
@@ -67,6 +75,7 @@ private:
     // The frame is compared with the shown one once, whole, when it is done: one pass over
     // bytes costs less than a test at every call.
     DrawCommand& keep(DrawCommand::Kind kind) {
+        verdictKnown = false;
         DrawCommand& c = recording.emplace_back();
         c.kind = kind;
         return c;
@@ -76,6 +85,7 @@ private:
     std::vector<DrawCommand> shown;
     std::vector<TextureId> releases;
     bool recordingFrame = false;
+    mutable bool verdictKnown = false, verdict = true;
     bool stale = true;   // nothing has been shown yet
     bool everShown = false;
 };
