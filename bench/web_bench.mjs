@@ -1,8 +1,9 @@
 // The web game against a bare page of ours that draws the same pictures on every animation frame,
 // both in Debian's headless Chromium at 390x844 (device ratio 3), served by the notice server with
 // its compression: bytes downloaded (compressed, as they came over the wire) up to the first frame
-// with its pictures, the time from navigation to the first frame (and for the game to its first
-// frame with every picture of the screen, as the bare page's first frame is), and the page's CPU
+// with its pictures, the time from navigation to the first frame (the game's: of its main scene;
+// also to its first picture of any scene, and to its first frame with every picture of the
+// screen, as the bare page's first frame is), and the page's CPU
 // over 20 s with the pet asleep (Chromium's own TaskDuration and ScriptDuration). Run by bench/web.sh.
 //   node bench/web_bench.mjs BASE_URL [STARTS] [IDLE_RUNS] [IDLE_SECONDS]
 // The browser tests' Playwright, installed by tests/web/run or bench/web.sh.
@@ -45,6 +46,8 @@ async function start(url, mark) {
   const bytes = p.bytes(), byKind = { ...p.byKind };
   const t = await p.page.evaluate((m) => ({
     firstFrame: window[m],
+    // The game's first picture of any scene: a first launch passes through a short scene first.
+    firstPicture: m === 'hamsterFirstFrameMs' ? window.hamsterFirstPictureMs : window[m],
     wholeFrame: m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m],
     pictures: Math.max(0, ...performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => r.responseEnd)),
     svgs: performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => new URL(r.name).pathname),
@@ -57,6 +60,7 @@ async function start(url, mark) {
   await p.page.waitForFunction((m) => window[m] !== undefined, mark, { timeout: 60000 });
   await p.page.waitForTimeout(1000);
   t.again = await p.page.evaluate((m) => window[m], mark);
+  t.pictureAgain = await p.page.evaluate((m) => (m === 'hamsterFirstFrameMs' ? window.hamsterFirstPictureMs : window[m]), mark);
   t.wholeAgain = await p.page.evaluate((m) => (m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m]), mark);
   await p.context.close();
   return t;
@@ -114,6 +118,8 @@ const out = {
   pictures: pictures.length,
   bytesByKind: { game: r.game[0].byKind, bare: r.bare[0].byKind },
   bytes: { game: median(r.game.map((x) => x.bytes)), bare: median(r.bare.map((x) => x.bytes)) },
+  firstPictureMs: { game: median(r.game.map((x) => x.firstPicture)), bare: median(r.bare.map((x) => x.firstPicture)) },
+  firstPictureAgainMs: { game: median(r.game.map((x) => x.pictureAgain)), bare: median(r.bare.map((x) => x.pictureAgain)) },
   firstFrameMs: { game: median(r.game.map((x) => x.firstFrame)), bare: median(r.bare.map((x) => x.firstFrame)) },
   firstFrameAgainMs: { game: median(r.game.map((x) => x.again)), bare: median(r.bare.map((x) => x.again)) },
   wholeFrameMs: { game: median(r.game.map((x) => x.wholeFrame)), bare: median(r.bare.map((x) => x.wholeFrame)) },

@@ -61,6 +61,11 @@ target_link_options(hamster PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
   $<$<CONFIG:Release>:-O3>
   $<$<CONFIG:MinSizeRel>:-Os>)
+# For bench/web_profile.mjs: the module keeps its function names, so a CPU profile names them.
+option(WEB_PROFILING "keep the web module's function names for profiling" OFF)
+if(WEB_PROFILING)
+  target_link_options(hamster PRIVATE --profiling-funcs)
+endif()
 
 # The pictures of the main scene's first screen (the cage, the status chips, the button row and a
 # new pet's first steps) are fetched by the page itself while the module downloads and compiles,

@@ -27,6 +27,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "engine/Resources.h"
 #include "platform/DialogQueue.h"
 #include "platform/Platform.h"
+#include "platform/desktop/CodePages.h"
 #include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
 #include "core/Define.h"
@@ -140,6 +141,10 @@ int DesktopGame::run(const DesktopOptions& o) {
     if (!o.dataDir) moveEarlierSettings(dir);
     auto settings = SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
     if (!settings) return 1;
+    // Loading the libraries, reading the options and opening the window, the renderer and the
+    // settings ran code that runs once, and the kernel mapped much more of each library around it:
+    // none of that is kept resident for the hours a window stays open.
+    CodePages::releaseInBackground();
     DialogQueue dialogs;
     SystemClock clock;
     Random random(o.seed ? *o.seed : std::random_device{}());

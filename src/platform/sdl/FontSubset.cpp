@@ -14,8 +14,8 @@
 
 namespace {
 
-// Raised whenever the characters kept change, so that older copies are not used.
-constexpr int kCharacterSetVersion = 1;
+// Raised whenever the characters kept or the form of the copy change, so that older copies are not used.
+constexpr int kCharacterSetVersion = 2;
 
 // JIS X 0208 rows 1 to 47: its symbols, Latin, Greek and Cyrillic letters, kana, box drawing and
 // the first-level kanji, the ones in everyday use. Read through EUC-JP, where a row and a cell
@@ -93,8 +93,11 @@ bool FontSubset::write(const std::string& fontFile, int faceIndex, const std::st
     std::unique_ptr<hb_subset_input_t, decltype(hb->inputDestroy)> input(hb->inputCreate(), hb->inputDestroy);
     if (!input) return discard();
     addCharacters(hb->inputUnicodeSet(input.get()));
-    // Glyph names are kept too, so that nothing of the face but its coverage differs.
-    hb->inputSetFlags(input.get(), HB_SUBSET_FLAGS_GLYPH_NAMES);
+    // Glyph names are kept too, so that nothing of the face but its coverage differs. The outlines
+    // are written whole, without shared subroutines: FreeType keeps a face's subroutines in memory
+    // for as long as it is open (about 350 KiB a face), and reads whole outlines a glyph at a time
+    // from the file. The copy grows by a twentieth, the outlines drawn stay the same.
+    hb->inputSetFlags(input.get(), HB_SUBSET_FLAGS_GLYPH_NAMES | HB_SUBSET_FLAGS_DESUBROUTINIZE);
     Owned<hb_face_t, hb_face_destroy> subset(hb->subset(face.get(), input.get()));
     if (!subset) return discard();
     Owned<hb_blob_t, hb_blob_destroy> data(hb_face_reference_blob(subset.get()));

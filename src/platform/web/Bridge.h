@@ -44,4 +44,6 @@ char* hamsterBrowserLanguages();
 char* hamsterBrowserQuery(const char* name);
 char* hamsterStorageLoad(const char* prefix);
 char* hamsterStorageSet(const char* key, const char* value);
+// Empty files at these paths (one a line) under the folder, and the folders they are in.
+void hamsterFilesMark(const char* folder, const char* paths);
 }

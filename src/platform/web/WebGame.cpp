@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 
@@ -40,6 +39,7 @@ struct RunningGame {
     std::unique_ptr<FramePacer> pacer;
     double lastMs = -1;
     bool quit = false;
+    bool pictureTold = false;
     bool firstFrameTold = false;
     bool wholeFrameTold = false;
 };
@@ -48,6 +48,16 @@ RunningGame* running = nullptr;
 void tellFirstFrame() {
     // Read by the page's tests and benchmarks: the time from navigation to the first frame.
     EM_ASM({ if (window.hamsterFirstFrameMs === undefined) window.hamsterFirstFrameMs = performance.now(); });
+}
+
+// And to the first picture of any scene: on a first launch the short "push" scene comes first, and
+// the page fetches the main scene's pictures in its wait, once it is on the screen.
+void tellFirstPicture() {
+    EM_ASM({
+        if (window.hamsterFirstPictureMs !== undefined) return;
+        window.hamsterFirstPictureMs = performance.now();
+        if (window.hamsterAfterFirstPicture) setTimeout(window.hamsterAfterFirstPicture, 0);
+    });
 }
 
 // And to the first frame that showed every picture of the screen, which is what the player waits for.
@@ -66,19 +76,27 @@ void markFrame(RunningGame& g) {
     }
 }
 
+double frameStep(const RunningGame& g) { return 1.0 / std::max(1, g.engine->targetFrameRate); }
+
+void runFrame(RunningGame& g, double step) {
+    g.services.poll();
+    const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
+    g.engine->frame(step);
+    if (g.engine->frameDrawn() && !g.pictureTold) {
+        g.pictureTold = true;
+        tellFirstPicture();
+    }
+    if (inMainScene && g.engine->frameDrawn()) markFrame(g);
+}
+
 EM_BOOL tick(double nowMs, void*) {
     RunningGame& g = *running;
     if (g.quit) return EM_FALSE;
-    const double step = 1.0 / std::max(1, g.engine->targetFrameRate);
+    const double step = frameStep(g);
     if (!g.pacer) g.pacer = std::make_unique<FramePacer>(step);
     const double elapsed = g.lastMs < 0 ? 0 : (nowMs - g.lastMs) / 1000.0;
     g.lastMs = nowMs;
-    for (int n = g.pacer->due(elapsed); n > 0 && !g.quit; --n) {
-        g.services.poll();
-        const bool inMainScene = g.engine->scenes().currentName() == g.options.mainScene;
-        g.engine->frame(step);
-        if (inMainScene && g.engine->frameDrawn()) markFrame(g);
-    }
+    for (int n = g.pacer->due(elapsed); n > 0 && !g.quit; --n) runFrame(g, step);
     if (g.quit) {
         Debug::log("the game quit; frames run: " + std::to_string(g.engine->frameCount()) +
                    ", drawn: " + std::to_string(g.engine->framesDrawn()));
@@ -90,12 +108,9 @@ EM_BOOL tick(double nowMs, void*) {
 }  // namespace
 
 void WebGame::markAssets(const std::vector<std::string>& files) {
-    std::error_code ec;
-    for (const std::string& file : files) {
-        std::filesystem::path path = std::filesystem::path(kAssetRoot) / file;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream(path, std::ios::app);
-    }
+    std::string lines;
+    for (const std::string& file : files) lines += file + "\n";
+    hamsterFilesMark(kAssetRoot, lines.c_str());
 }
 
 void WebGame::start(WebGameOptions options) {
@@ -137,7 +152,10 @@ void WebGame::start(WebGameOptions options) {
     g.engine->addOverlay(g.overlay.get());
     g.options.registerScenes(*g.engine);
     g.engine->loadSceneNow(g.options.bootScene);
-    emscripten_request_animation_frame_loop(tick, nullptr);
+    // The boot scene's frame runs now rather than at the next animation frame, so that the scene
+    // it loads is drawn at that frame already (the first animation frame runs one frame).
+    runFrame(g, frameStep(g));
+    if (!g.quit) emscripten_request_animation_frame_loop(tick, nullptr);
 }
 
 extern "C" {

@@ -2,9 +2,11 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +35,40 @@ std::pair<std::string, int> japaneseFace(const char* pattern) {
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pat);
     return face;
+}
+
+// Big-endian numbers of a font file's bytes; 0 past the end.
+uint32_t readBe(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | (at + i < b.size() ? uint8_t(b[at + i]) : 0u);
+    return v;
+}
+
+// The size in bytes of the CFF INDEX at `at`.
+size_t cffIndexSize(const std::string& b, size_t at) {
+    const uint32_t count = readBe(b, at, 2);
+    if (count == 0) return 2;
+    const int offSize = int(readBe(b, at + 2, 1));
+    return 3 + size_t(count + 1) * offSize + readBe(b, at + 3 + size_t(count) * offSize, offSize) - 1;
+}
+
+// How many global subroutines the face's outlines share (its CFF table's Global Subr INDEX), or -1
+// when the face has no CFF outlines.
+long globalSubroutines(const std::string& file, int faceIndex) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t sfnt = b.compare(0, 4, "ttcf") == 0 ? readBe(b, 12 + 4 * size_t(faceIndex), 4) : 0;
+    for (uint32_t t = 0, tables = readBe(b, sfnt + 4, 2); t < tables; ++t) {
+        const size_t record = sfnt + 12 + 16 * size_t(t);
+        if (b.compare(record, 4, "CFF ") != 0) continue;
+        size_t at = readBe(b, record + 8, 4);
+        at += readBe(b, at + 2, 1);   // the header
+        at += cffIndexSize(b, at);    // names
+        at += cffIndexSize(b, at);    // top dictionaries
+        at += cffIndexSize(b, at);    // strings
+        return long(readBe(b, at, 2));
+    }
+    return -1;
 }
 
 struct Font {
@@ -117,6 +153,15 @@ TEST_F(FontSubsetTest, TheLightCopyDrawsTheGameTextsToTheSamePixels) {
             SDL_FreeSurface(b);
         }
     }
+}
+
+TEST_F(FontSubsetTest, TheLightCopyWritesEveryOutlineWholeWithoutSharedSubroutines) {
+    // FreeType holds a face's shared subroutines in memory while it is open; the copy has none.
+    const long whole = globalSubroutines(regular.first, regular.second);
+    if (whole < 0) GTEST_SKIP() << regular.first << " has no CFF outlines";
+    EXPECT_GT(whole, 0) << "the whole face shares subroutines, so the count is read right";
+    EXPECT_EQ(globalSubroutines(regularLight, 0), 0);
+    if (!boldLight.empty()) EXPECT_EQ(globalSubroutines(boldLight, 0), 0);
 }
 
 TEST_F(FontSubsetTest, TheLightCopyLacksRareCharactersThatTheWholeFaceHas) {

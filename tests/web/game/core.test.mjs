@@ -107,23 +107,51 @@ test('a first launch at 390x844 shows the cage and the greeting, and draws only 
 
 test('the first screen\'s pictures are fetched once, by the page, and a frame shows them all', async () => {
   const { context, page, errors } = await phonePage();
-  await page.goto(`${origin}/index.html`);
-  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
-  const seen = await page.evaluate(() => ({
+  const look = () => page.evaluate(() => ({
+    picture: window.hamsterFirstPictureMs,
     first: window.hamsterFirstFrameMs,
     whole: window.hamsterWholeFrameMs,
     early: [...window.hamsterPictures.keys()],
     loaded: [...window.hamsterPictures.values()].every((img) => img.complete && img.naturalWidth > 0),
-    fetched: performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname),
+    fetched: performance.getEntriesByType('resource').map((r) => ({ path: new URL(r.name).pathname, at: r.startTime })),
   }));
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  const seen = await look();
+  // A returning player's pictures are asked for while the module comes, before anything is drawn.
+  await page.reload();
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  const again = await look();
   await context.close();
   assert.deepEqual(errors, []);
-  assert.ok(seen.early.length > 0 && seen.loaded);
+  assert.ok(seen.early.length > 0 && seen.loaded && again.loaded);
   assert.ok(seen.whole >= seen.first, `first frame ${seen.first} ms, whole ${seen.whole} ms`);
-  // The game's canvas takes the page's images instead of asking for each again.
-  for (const url of seen.early) {
-    assert.equal(seen.fetched.filter((p) => p.endsWith('/' + url)).length, 1, url);
+  // A first launch draws the short scene first; the main scene's pictures are asked for once it is drawn.
+  assert.ok(seen.picture < seen.first, `first picture ${seen.picture} ms, first frame of the main scene ${seen.first} ms`);
+  for (const [name, visit, when] of [['first visit', seen, (at) => at >= seen.picture],
+                                     ['reload', again, (at) => at < again.picture]]) {
+    // The game's canvas takes the page's images instead of asking for each again.
+    for (const url of visit.early) {
+      const asked = visit.fetched.filter((f) => f.path.endsWith('/' + url));
+      assert.equal(asked.length, 1, url);
+      assert.ok(when(asked[0].at), `${name}: ${url} asked at ${asked[0].at} ms, first picture at ${visit.picture} ms`);
+    }
   }
+});
+
+test('a module served under another type than application/wasm is compiled whole, and the game starts', async () => {
+  const { context, page, errors } = await phonePage();
+  const console = [];
+  page.on('console', (m) => console.push(m.text()));
+  await page.route('**/hamster.wasm', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
+  });
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  await context.close();
+  assert.deepEqual(errors, []);
+  assert.ok(console.some((l) => l.startsWith('the module could not be compiled while it streamed')), console.join('\n'));
 });
 
 test('the pet is kept over a reload of the page', async () => {

@@ -177,7 +177,8 @@ test('the sounds are fetched at the first touch, which lets them sound, and the 
   await page.waitForTimeout(2500);
   await page.waitForTimeout(300);   // the server's log is written within a fifth of a second
   assert.equal(await music(), before, 'no music fetched before the first touch');
-  assert.equal(await page.evaluate(() => HamsterAudio.ctx.state), 'suspended');
+  // Not even the audio context is made before the touch: it costs the first frame tens of ms.
+  assert.equal(await page.evaluate(() => HamsterAudio.ctx), null);
   await tap(page, [195, 300], 2500);   // on the greeting, which takes it
   assert.equal(await music(), before + 1);
   const playing = await page.evaluate(() => [HamsterAudio.ctx.state, [...HamsterAudio.channels.values()].some((c) => c.loop && c.source)]);

@@ -1,36 +1,45 @@
 // Sound for the web backend through Web Audio: each WAV fetched and decoded once, effects and
 // music loops played through a gain each. Browsers keep sound off until the player touches the
-// page, so the context is resumed on the first touch or key; music asked for before that starts
+// page, so the context is made on the first touch or key; music asked for before that starts
 // from its beginning then, and effects of that time are not kept to pile up. Nothing is fetched
 // before that touch either: the sounds (the music most of all) would be most of the first
 // visit's download, for nothing the player can hear yet.
 mergeInto(LibraryManager.library, {
   $HamsterAudio__deps: ['$HamsterInput'],
   $HamsterAudio: {
-    ctx: null,
-    clips: null,           // id -> {url, buffer, failed}; the maps are made with the context
+    ctx: null,             // made at the first touch: making it costs the page's first frame tens of ms
+    clips: null,           // id -> {url, buffer, failed}; the maps are made at the first use
     byUrl: null,
-    channels: null,        // id -> {clip, gain, source, loop}
+    channels: null,        // id -> {clip, volume, gain, source, loop}; no gain until there is a context
     later: null,           // clips to fetch at the first touch
     nextClip: 1,
     nextChannel: 1,
-    context: function() {
+    ready: function() {
       var a = HamsterAudio;
-      if (a.ctx) return a.ctx;
-      if (!a.clips) { a.clips = new Map(); a.byUrl = new Map(); a.channels = new Map(); a.later = []; }
-      var Ctx = window.AudioContext || window.webkitAudioContext;
-      if (!Ctx) return null;
+      if (a.clips) return;
+      a.clips = new Map(); a.byUrl = new Map(); a.channels = new Map(); a.later = [];
+      if (!a.Ctx()) return;
+      // A page the player has already touched may sound at once.
+      if (navigator.userActivation && navigator.userActivation.hasBeenActive) a.wake();
+      else HamsterInput.onFirstGesture.push(a.wake);
+    },
+    Ctx: function() { return window.AudioContext || window.webkitAudioContext; },
+    // The first touch: the context, the music asked for until now, and the sounds fetched.
+    wake: function() {
+      var a = HamsterAudio, Ctx = a.Ctx();
+      if (a.ctx) return;
       a.ctx = new Ctx();
-      // A page the player has already touched, or one the browser lets sound at once, fetches now.
-      var touched = navigator.userActivation ? navigator.userActivation.hasBeenActive : false;
-      if (touched || a.ctx.state === 'running') a.later = null;
-      HamsterInput.onFirstGesture.push(function() {
-        if (a.ctx.state !== 'running') a.ctx.resume();
-        var waiting = a.later || [];
-        a.later = null;
-        waiting.forEach(function(id) { a.fetch(id); });
-      });
-      return a.ctx;
+      if (a.ctx.state !== 'running') a.ctx.resume();
+      a.channels.forEach(function(ch) { a.connect(ch); });
+      var waiting = a.later || [];
+      a.later = null;
+      waiting.forEach(function(id) { a.fetch(id); });
+    },
+    connect: function(ch) {
+      var a = HamsterAudio;
+      ch.gain = a.ctx.createGain();
+      ch.gain.gain.value = ch.volume;
+      ch.gain.connect(a.ctx.destination);
     },
     fetch: function(id) {
       var a = HamsterAudio, clip = a.clips.get(id), ctx = a.ctx;
@@ -50,7 +59,7 @@ mergeInto(LibraryManager.library, {
     },
     start: function(id) {
       var a = HamsterAudio, ch = a.channels.get(id);
-      if (!ch || ch.source) return;
+      if (!ch || ch.source || !ch.gain) return;
       var clip = a.clips.get(ch.clip);
       if (!clip || !clip.buffer) return;
       var src = a.ctx.createBufferSource();
@@ -66,12 +75,12 @@ mergeInto(LibraryManager.library, {
   hamsterAudioLoad__deps: ['$HamsterAudio', '$HamsterCanvas'],
   hamsterAudioLoad: function(pathPtr) {
     var a = HamsterAudio, url = HamsterCanvas.url(UTF8ToString(pathPtr));
-    var ctx = a.context();
+    a.ready();
     if (a.byUrl.has(url)) return a.byUrl.get(url);
     var id = a.nextClip++, clip = {url: url, buffer: null, failed: false};
     a.clips.set(id, clip);
     a.byUrl.set(url, id);
-    if (!ctx) { clip.failed = true; return id; }
+    if (!a.Ctx()) { clip.failed = true; return id; }
     if (a.later) a.later.push(id);
     else a.fetch(id);
     return id;
@@ -79,23 +88,23 @@ mergeInto(LibraryManager.library, {
   hamsterAudioPlay__deps: ['$HamsterAudio'],
   hamsterAudioPlay: function(clipId, volume, loop) {
     var a = HamsterAudio;
-    if (!a.ctx) return -1;
+    if (!a.clips) return -1;
     var clip = a.clips.get(clipId);
     if (!clip || clip.failed) return -1;
-    // An effect that cannot be heard now is dropped, as a busy mixer drops one.
-    if (!loop && (!clip.buffer || a.ctx.state !== 'running')) return -1;
-    var gain = a.ctx.createGain();
-    gain.gain.value = Math.min(1, Math.max(0, volume));
-    gain.connect(a.ctx.destination);
-    var id = a.nextChannel++;
-    a.channels.set(id, {clip: clipId, gain: gain, source: null, loop: !!loop});
+    // An effect that cannot be heard now is dropped, as a busy mixer drops one; music waits.
+    if (!loop && (!clip.buffer || !a.ctx || a.ctx.state !== 'running')) return -1;
+    var id = a.nextChannel++, ch = {clip: clipId, volume: Math.min(1, Math.max(0, volume)), gain: null, source: null, loop: !!loop};
+    if (a.ctx) a.connect(ch);
+    a.channels.set(id, ch);
     a.start(id);
     return id;
   },
   hamsterAudioVolume__deps: ['$HamsterAudio'],
   hamsterAudioVolume: function(id, volume) {
     var ch = HamsterAudio.channels && HamsterAudio.channels.get(id);
-    if (ch) ch.gain.gain.value = Math.min(1, Math.max(0, volume));
+    if (!ch) return;
+    ch.volume = Math.min(1, Math.max(0, volume));
+    if (ch.gain) ch.gain.gain.value = ch.volume;
   },
   hamsterAudioStop__deps: ['$HamsterAudio'],
   hamsterAudioStop: function(id) {
@@ -103,7 +112,7 @@ mergeInto(LibraryManager.library, {
     if (!ch) return;
     a.channels.delete(id);
     if (ch.source) { try { ch.source.stop(); } catch (e) {} }
-    ch.gain.disconnect();
+    if (ch.gain) ch.gain.disconnect();
   },
   hamsterAudioState__deps: ['$HamsterAudio'],
   hamsterAudioState: function() { return HamsterAudio.ctx && HamsterAudio.ctx.state === 'running' ? 1 : 0; },

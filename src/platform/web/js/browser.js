@@ -81,4 +81,24 @@ mergeInto(LibraryManager.library, {
       return allocateUTF8(full ? "the browser's storage for this site is full" : "the browser's storage is not available");
     }
   },
+
+  // One call for the whole list: made file by file through the C library, the asset folder's
+  // marks cost the start several milliseconds of system calls.
+  hamsterFilesMark__deps: ['$FS'],
+  hamsterFilesMark: function(folderPtr, pathsPtr) {
+    var folder = UTF8ToString(folderPtr), made = new Set();
+    UTF8ToString(pathsPtr).split('\n').forEach(function(rel) {
+      if (!rel) return;
+      var path = folder + '/' + rel, dir = path.substring(0, path.lastIndexOf('/'));
+      try {
+        if (!made.has(dir)) {
+          FS.mkdirTree(dir);
+          made.add(dir);
+        }
+        FS.mknod(path, 33188, 0);   // a regular file, rw-r--r--
+      } catch (e) {
+        if (!(e instanceof FS.ErrnoError && e.errno === 20)) console.error('could not mark asset ' + path + ': ' + e);
+      }
+    });
+  },
 });

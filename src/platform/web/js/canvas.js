@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     wholeCanvas: false,    // the frame being drawn covers the whole canvas
     saved: 0,              // the context's saved states: the damaged box's clip, then the viewport's
     measure: null,
+    measureFont: '',       // the measuring context's font: setting it parses it again, each time
     tinted: null,
     fontFamily: '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic", Meiryo, sans-serif',
     dpr: function() { return window.devicePixelRatio || 1; },
@@ -42,6 +43,15 @@ mergeInto(LibraryManager.library, {
       if (window.ResizeObserver) new ResizeObserver(fit).observe(c.canvas);
     },
     font: function(size, bold) { return (bold ? 'bold ' : '') + size + 'px ' + HamsterCanvas.fontFamily; },
+    // The measuring context, set to the font of this size.
+    measuring: function(size, bold) {
+      var c = HamsterCanvas, f = c.font(size, bold);
+      if (c.measureFont !== f) {
+        c.measure.font = f;
+        c.measureFont = f;
+      }
+      return c.measure;
+    },
     // The URL of an asset path: the game's asset folder is the page's assets/ folder.
     url: function(path) { return path.replace(/^\/+/, ''); },
     image: function(url) {
@@ -143,25 +153,19 @@ mergeInto(LibraryManager.library, {
   },
   hamsterTextMeasure__deps: ['$HamsterCanvas'],
   hamsterTextMeasure: function(textPtr, size, bold) {
-    var m = HamsterCanvas.measure;
-    m.font = HamsterCanvas.font(size, bold);
-    return Math.ceil(m.measureText(UTF8ToString(textPtr)).width);
+    return Math.ceil(HamsterCanvas.measuring(size, bold).measureText(UTF8ToString(textPtr)).width);
   },
   // The height of a line of the font at this size (its ascent and descent).
   hamsterTextLineHeight__deps: ['$HamsterCanvas'],
   hamsterTextLineHeight: function(size, bold) {
-    var m = HamsterCanvas.measure;
-    m.font = HamsterCanvas.font(size, bold);
-    var k = m.measureText('Mg');
+    var k = HamsterCanvas.measuring(size, bold).measureText('Mg');
     if (k.fontBoundingBoxAscent !== undefined) return Math.ceil(k.fontBoundingBoxAscent + k.fontBoundingBoxDescent);
     return Math.ceil(size * 1.45);
   },
   hamsterTextRender__deps: ['$HamsterCanvas'],
   hamsterTextRender: function(textPtr, size, bold, r, g, b, a, out) {
     var c = HamsterCanvas, text = UTF8ToString(textPtr);
-    var m = c.measure;
-    m.font = c.font(size, bold);
-    var k = m.measureText(text);
+    var k = c.measuring(size, bold).measureText(text);
     var ascent = k.fontBoundingBoxAscent !== undefined ? k.fontBoundingBoxAscent : size * 1.16;
     var descent = k.fontBoundingBoxDescent !== undefined ? k.fontBoundingBoxDescent : size * 0.29;
     var w = Math.max(1, Math.ceil(k.width)), h = Math.max(1, Math.ceil(ascent + descent));
