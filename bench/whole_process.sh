@@ -130,7 +130,8 @@ declare -a wall
 timed() {
     local start end
     start=$(date +%s%N)
-    measure "$@"
+    # The programs time their first frame from here: /proc's start time is only as fine as a tick.
+    HAMSTER_LAUNCHED_NS=$start measure "$@"
     end=$(date +%s%N)
     wall=$(( (end - start) / 1000 ))
 }
@@ -139,9 +140,14 @@ timed() {
 # at build time); later launches read them back from the user's cache. Both are timed: cold with
 # the game's cache folder removed, warm with it filled. Only the game's folder is removed: Mesa keeps
 # its shader cache in the same place for every program, the baseline included, so wiping it would
-# time Mesa's first run rather than the game's.
-declare -a game_cold game_cold_exit game_first game_first_exit game_first_rss bare_first bare_first_exit bare_first_rss
+# time Mesa's first run rather than the game's. A cold picture cache keeps the font choice and the
+# font copies (an update's new pictures leave them be); the first launch of all, with neither, is
+# timed beside it.
+declare -a game_fresh game_cold game_cold_exit game_first game_first_exit game_first_rss bare_first bare_first_exit bare_first_rss
 for i in $(seq "$starts"); do
+    rm -rf "$XDG_CACHE_HOME/hamster/pictures" "$XDG_CACHE_HOME/hamster/fonts"
+    timed "gamefresh$i" "$game" --first-frame-exit --data-dir "$(fresh_data)"
+    game_fresh+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")")
     rm -rf "$XDG_CACHE_HOME/hamster/pictures"
     timed "gamecold$i" "$game" --first-frame-exit --data-dir "$(fresh_data)"
     game_cold+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") game_cold_exit+=("$wall")
@@ -149,7 +155,7 @@ for i in $(seq "$starts"); do
     game_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") game_first_rss+=("$rss") game_first_exit+=("$wall")
     timed "barefirst$i" "$bare" --first-frame-exit
     bare_first+=("$(awk '$1 == "first_frame_us" { print $2 }' "$out")") bare_first_rss+=("$rss") bare_first_exit+=("$wall")
-    echo "start $i: game cold ${game_cold[-1]}us (exit ${game_cold_exit[-1]}us), warm ${game_first[-1]}us (exit ${game_first_exit[-1]}us) ${game_first_rss[-1]}KiB, bare_sdl ${bare_first[-1]}us (exit ${bare_first_exit[-1]}us) ${bare_first_rss[-1]}KiB"
+    echo "start $i: game no cache ${game_fresh[-1]}us, cold ${game_cold[-1]}us (exit ${game_cold_exit[-1]}us), warm ${game_first[-1]}us (exit ${game_first_exit[-1]}us) ${game_first_rss[-1]}KiB, bare_sdl ${bare_first[-1]}us (exit ${bare_first_exit[-1]}us) ${bare_first_rss[-1]}KiB"
 done
 echo "load average after: $(load)"
 
@@ -167,6 +173,7 @@ row "peak RSS KiB, pet wandering" "$(median "${wander_rss[@]}")" "$br"
 row "peak RSS KiB, ten pellets" "$(median "${pellets_rss[@]}")" "$br"
 row "exec to first frame, ms (warm)" "$(ms "$(median "${game_first[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
 row "exec to first frame, ms (cold)" "$(ms "$(median "${game_cold[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
+row "exec to first frame, ms (no cache)" "$(ms "$(median "${game_fresh[@]}")")" "$(ms "$(median "${bare_first[@]}")")"
 row "exec to exit, ms (warm)" "$(ms "$(median "${game_first_exit[@]}")")" "$(ms "$(median "${bare_first_exit[@]}")")"
 row "exec to exit, ms (cold)" "$(ms "$(median "${game_cold_exit[@]}")")" "$(ms "$(median "${bare_first_exit[@]}")")"
 row "peak RSS KiB, to first frame" "$(median "${game_first_rss[@]}")" "$(median "${bare_first_rss[@]}")"

@@ -39,8 +39,24 @@ inline std::optional<std::int64_t> processStartNs() {
     return std::int64_t(ticks) * 1000000000 / ticksPerSecond;
 }
 
+// The launch time a benchmark handed over (CLOCK_REALTIME nanoseconds in HAMSTER_LAUNCHED_NS, taken
+// just before it started the process), which is finer than /proc's tick.
+inline std::optional<std::int64_t> launchedRealtimeNs() {
+    const char* given = std::getenv("HAMSTER_LAUNCHED_NS");
+    if (!given || !*given) return std::nullopt;
+    char* end = nullptr;
+    const long long ns = std::strtoll(given, &end, 10);
+    if (*end != '\0' || ns <= 0) return std::nullopt;
+    return std::int64_t(ns);
+}
+
 // Microseconds from the process's start to now; fallbackUs when /proc cannot tell.
 inline long long sinceStartUs(long long fallbackUs) {
+    if (auto launched = launchedRealtimeNs()) {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return (std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec - *launched) / 1000;
+    }
     std::int64_t now = boottimeNs();
     std::optional<std::int64_t> start = processStartNs();
     return start ? (long long)((now - *start) / 1000) : fallbackUs;

@@ -207,9 +207,14 @@ bool SdlBackend::open(const SdlOptions& options) {
     if (options.offscreen) return openOffscreen(options);
     // Asked first: the probe, if one is needed, runs while everything else opens.
     DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
-    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
+    // Kept with the font copies, not the pictures: new or cleared pictures leave the fonts as they were.
+    if (!options.fontCache.empty()) fontChoiceFile = options.fontCache + "/choice.txt";
     const bool facesKnown = readFontChoice();
-    if (facesKnown) openLightFacesAside();
+    // Either way the fonts are made ready while SDL's start waits on the display.
+    if (facesKnown)
+        openLightFacesAside();
+    else
+        fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -221,7 +226,6 @@ bool SdlBackend::open(const SdlOptions& options) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
     }
-    if (!facesKnown) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -666,6 +670,8 @@ bool SdlBackend::readFontChoice() {
 
 void SdlBackend::writeFontChoice() const {
     if (fontChoiceFile.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(fontChoiceFile).parent_path(), ec);
     std::string temp = fontChoiceFile + ".tmp";
     {
         std::ofstream out(temp, std::ios::trunc);
@@ -673,7 +679,6 @@ void SdlBackend::writeFontChoice() const {
             << boldFace.realBold << '\n';
         if (!out) return;
     }
-    std::error_code ec;
     std::filesystem::rename(temp, fontChoiceFile, ec);
 }
 
