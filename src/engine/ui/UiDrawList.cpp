@@ -1,11 +1,17 @@
 #include "engine/ui/UiDrawList.h"
 
 #include "engine/Component.h"
+#include "engine/DrawRecorder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGraphic.h"
 
-UiDrawList::UiDrawList(Canvas& canvas) : root(&canvas) { add(canvas.object(), -1); }
+UiDrawList::UiDrawList(Canvas& canvas) : root(&canvas) {
+    add(canvas.object(), -1);
+    graphicShown.assign(graphics.size(), false);
+    places.resize(nodes.size());
+    moved.resize(nodes.size());
+}
 
 void UiDrawList::add(SceneObject& object, int parent) {
     if (!object.activeSelf()) return;
@@ -18,31 +24,84 @@ void UiDrawList::add(SceneObject& object, int parent) {
     for (SceneObject* child : object.transform.children()) add(*child, self);
 }
 
-void UiDrawList::draw(Backend& backend, const Rect& screen) {
+UiDrawList::Place UiDrawList::startPlace(const Rect& screen) const {
     Place start{screen, 1, root->scaleFactor()};
     // A canvas under other interface elements takes their opacity, as effectiveAlpha does.
     for (SceneObject* p = root->object().transform.parent(); p; p = p->transform.parent())
         if (auto* rt = p->getComponent<RectTransform>()) start.alpha *= rt->alpha;
-    places.resize(nodes.size());
-    const Node* node = nodes.data();
-    Place* place = places.data();
-    for (size_t i = 0, n = nodes.size(); i < n; ++i, ++node, ++place) {
-        *place = node->parent < 0 ? start : places[size_t(node->parent)];
-        // Under an object that is no interface element, a rectangle anchors to the screen.
-        if (!node->rect) {
-            place->up = screen;
+    return start;
+}
+
+bool UiDrawList::graphicsAsKept(const Node& node) const {
+    for (uint32_t i = node.firstGraphic, end = i + node.graphicCount; i != end; ++i) {
+        const UiGraphic* g = graphics[i];
+        if (g->enabled != graphicShown[i] || g->retriesDraw || (g->enabled && g->changedAt() > keptAt)) return false;
+    }
+    return true;
+}
+
+void UiDrawList::drawGraphics(DrawRecorder& recorder, const Node& node, const Place& place, const Rect& screen) {
+    for (uint32_t i = node.firstGraphic, end = i + node.graphicCount; i != end; ++i) graphicShown[i] = graphics[i]->enabled;
+    if (node.graphicCount == 0 || !showsOnScreen(place.alpha)) return;
+    const Rect r(place.up.x, screen.height - (place.up.y + place.up.height), place.up.width, place.up.height);
+    for (uint32_t i = node.firstGraphic, end = i + node.graphicCount; i != end; ++i) {
+        UiGraphic* g = graphics[i];
+        if (!g->enabled) continue;
+        g->drawUi(recorder, r, place.alpha, place.scale);
+        anyRetries |= g->retriesDraw;
+    }
+}
+
+void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen) {
+    const Place start = startPlace(screen);
+    const bool fresh = !kept || !(screen == keptScreen) || !(start == keptStart);
+    if (!fresh && !anyRetries && uiclock::now == keptAt) {
+        // Not a field of any interface changed since: the whole canvas draws as it did.
+        recorder.append(calls.data(), calls.size());
+        return;
+    }
+    const size_t base = recorder.count();
+    anyRetries = false;
+    for (size_t i = 0, n = nodes.size(); i < n; ++i) {
+        Node& node = nodes[i];
+        Place& place = places[i];
+        const bool parentMoved = node.parent < 0 ? fresh : moved[size_t(node.parent)] != 0;
+        bool recomputed = false;
+        if (fresh || parentMoved || node.canvas || (node.rect && node.rect->changedAt() > keptAt)) {
+            Place now = node.parent < 0 ? start : places[size_t(node.parent)];
+            if (!node.rect) {
+                // Under an object that is no interface element, a rectangle anchors to the screen.
+                now.up = screen;
+            } else {
+                if (node.canvas) {
+                    now.up = screen;
+                    now.scale = node.canvas->scaleFactor();
+                } else {
+                    now.up = node.rect->rectUpWithin(now.up, now.scale);
+                }
+                now.alpha *= node.rect->alpha;
+            }
+            recomputed = fresh || !(now == place);
+            place = now;
+        }
+        moved[i] = recomputed;
+        const uint32_t first = uint32_t(recorder.count() - base);
+        if (!node.rect) {
+            node.firstCall = first, node.callCount = 0;
             continue;
         }
-        if (node->canvas) {
-            place->up = screen;
-            place->scale = node->canvas->scaleFactor();
+        if (!recomputed && graphicsAsKept(node)) {
+            recorder.append(calls.data() + node.firstCall, node.callCount);
         } else {
-            place->up = node->rect->rectUpWithin(place->up, place->scale);
+            drawGraphics(recorder, node, place, screen);
         }
-        place->alpha *= node->rect->alpha;
-        if (node->graphicCount == 0 || !showsOnScreen(place->alpha)) continue;
-        const Rect r(place->up.x, screen.height - (place->up.y + place->up.height), place->up.width, place->up.height);
-        for (UiGraphic *const *g = &graphics[node->firstGraphic], *const *end = g + node->graphicCount; g != end; ++g)
-            if ((*g)->enabled) (*g)->drawUi(backend, r, place->alpha, place->scale);
+        node.firstCall = first;
+        node.callCount = uint32_t(recorder.count() - base) - first;
     }
+    nextCalls.assign(recorder.frame().begin() + std::ptrdiff_t(base), recorder.frame().end());
+    calls.swap(nextCalls);
+    kept = true;
+    keptScreen = screen;
+    keptStart = start;
+    keptAt = uiclock::now;
 }
