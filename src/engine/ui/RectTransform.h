@@ -39,6 +39,9 @@ public:
         offsetMin = offsetMax = Vec2(0, 0);
     }
 
+    // When something screenRect reads last changed: the fields of this rectangle and of its
+    // parents up to the canvas, and the canvas's reference resolution (the screen is not in it).
+    uint64_t placeChangedAt() const;
     // Screen pixels from the top left, and the opacity after the parents' alphas.
     Rect screenRect() const;
     float effectiveAlpha() const;

@@ -62,6 +62,12 @@ void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen) {
     }
     const size_t base = recorder.count();
     anyRetries = false;
+    // Kept calls of elements in a row are added in one go.
+    size_t runFrom = 0, runCount = 0;
+    auto flush = [&] {
+        if (runCount) recorder.append(calls.data() + runFrom, runCount);
+        runCount = 0;
+    };
     for (size_t i = 0, n = nodes.size(); i < n; ++i) {
         Node& node = nodes[i];
         Place& place = places[i];
@@ -85,19 +91,21 @@ void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen) {
             place = now;
         }
         moved[i] = recomputed;
-        const uint32_t first = uint32_t(recorder.count() - base);
-        if (!node.rect) {
-            node.firstCall = first, node.callCount = 0;
-            continue;
-        }
+        const uint32_t first = uint32_t(recorder.count() - base + runCount);
         if (!recomputed && graphicsAsKept(node)) {
-            recorder.append(calls.data() + node.firstCall, node.callCount);
+            if (node.callCount) {
+                if (runCount && runFrom + runCount != node.firstCall) flush();
+                if (!runCount) runFrom = node.firstCall;
+                runCount += node.callCount;
+            }
         } else {
-            drawGraphics(recorder, node, place, screen);
+            flush();
+            if (node.rect) drawGraphics(recorder, node, place, screen);
+            node.callCount = uint32_t(recorder.count() - base) - first;
         }
         node.firstCall = first;
-        node.callCount = uint32_t(recorder.count() - base) - first;
     }
+    flush();
     nextCalls.assign(recorder.frame().begin() + std::ptrdiff_t(base), recorder.frame().end());
     calls.swap(nextCalls);
     kept = true;

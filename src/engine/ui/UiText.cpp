@@ -12,11 +12,11 @@ UiText::UiText(const UiText& other)
 UiText::~UiText() { release(); }
 
 uint64_t UiText::changedAt() const {
-    uint64_t at = text.changedAt();
-    for (uint64_t s : {fontSize.changedAt(), color.changedAt(), shadow.changedAt(), bold.changedAt(),
-                       horizontal.changedAt(), vertical.changedAt(), overflow.changedAt()})
-        at = std::max(at, s);
-    return at;
+    const uint64_t a = std::max(text.changedAt(), fontSize.changedAt());
+    const uint64_t b = std::max(color.changedAt(), shadow.changedAt());
+    const uint64_t c = std::max(bold.changedAt(), overflow.changedAt());
+    const uint64_t d = std::max(horizontal.changedAt(), vertical.changedAt());
+    return std::max(std::max(a, b), std::max(c, d));
 }
 
 void UiText::release() {
