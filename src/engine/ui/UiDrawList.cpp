@@ -8,7 +8,7 @@
 
 UiDrawList::UiDrawList(Canvas& canvas) : root(&canvas) {
     add(canvas.object(), -1);
-    graphicShown.assign(graphics.size(), false);
+    graphicShown.assign(graphics.size(), 0);
     places.resize(nodes.size());
     moved.resize(nodes.size());
 }
@@ -35,8 +35,15 @@ UiDrawList::Place UiDrawList::startPlace(const Rect& screen) const {
 bool UiDrawList::graphicsAsKept(const Node& node) const {
     for (uint32_t i = node.firstGraphic, end = i + node.graphicCount; i != end; ++i) {
         const UiGraphic* g = graphics[i];
-        if (g->enabled != graphicShown[i] || g->retriesDraw || (g->enabled && g->changedAt() > keptAt)) return false;
+        if (uint8_t(g->enabled) != graphicShown[i] || g->retriesDraw || (g->enabled && g->changedAt() > keptAt)) return false;
     }
+    return true;
+}
+
+// A graphic's enabled flag is no interface field: it is looked at on its own.
+bool UiDrawList::enabledAsKept() const {
+    for (size_t i = 0, n = graphics.size(); i < n; ++i)
+        if (uint8_t(graphics[i]->enabled) != graphicShown[i]) return false;
     return true;
 }
 
@@ -52,10 +59,10 @@ void UiDrawList::drawGraphics(DrawRecorder& recorder, const Node& node, const Pl
     }
 }
 
-void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen) {
+void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen, bool reuse) {
     const Place start = startPlace(screen);
-    const bool fresh = !kept || !(screen == keptScreen) || !(start == keptStart);
-    if (!fresh && !anyRetries && uiclock::now == keptAt) {
+    const bool fresh = !reuse || !kept || !(screen == keptScreen) || !(start == keptStart);
+    if (!fresh && !anyRetries && uiclock::now == keptAt && enabledAsKept()) {
         // Not a field of any interface changed since: the whole canvas draws as it did.
         recorder.append(calls.data(), calls.size());
         return;

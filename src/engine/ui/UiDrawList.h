@@ -21,7 +21,8 @@ class UiDrawList {
 public:
     explicit UiDrawList(Canvas& canvas);
     Canvas& canvas() const { return *root; }
-    void draw(DrawRecorder& recorder, const Rect& screen);
+    // reuse false: everything is placed and drawn again, nothing kept is used.
+    void draw(DrawRecorder& recorder, const Rect& screen, bool reuse = true);
 
 private:
     // Where an element is drawn: its rectangle with y up, as the anchors are, its opacity after
@@ -43,12 +44,13 @@ private:
     void add(SceneObject& object, int parent);
     Place startPlace(const Rect& screen) const;
     bool graphicsAsKept(const Node& node) const;
+    bool enabledAsKept() const;
     void drawGraphics(DrawRecorder& recorder, const Node& node, const Place& place, const Rect& screen);
 
     Canvas* root;
     std::vector<Node> nodes;
     std::vector<UiGraphic*> graphics;
-    std::vector<bool> graphicShown;   // each graphic's enabled flag when it was last drawn
+    std::vector<uint8_t> graphicShown;   // each graphic's enabled flag when it was last drawn
     std::vector<Place> places;
     std::vector<uint8_t> moved;       // this frame: the node's place is not the kept one
     // The calls of the last frame, in order, and what they were made at: nothing kept before
