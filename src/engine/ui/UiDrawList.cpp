@@ -71,6 +71,7 @@ void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen, bool reuse) {
     anyRetries = false;
     // Kept calls of elements in a row are added in one go.
     size_t runFrom = 0, runCount = 0;
+    bool redrew = false;
     auto flush = [&] {
         if (runCount) recorder.append(calls.data() + runFrom, runCount);
         runCount = 0;
@@ -107,14 +108,18 @@ void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen, bool reuse) {
             }
         } else {
             flush();
+            redrew = true;
             if (node.rect) drawGraphics(recorder, node, place, screen);
             node.callCount = uint32_t(recorder.count() - base) - first;
         }
         node.firstCall = first;
     }
     flush();
-    nextCalls.assign(recorder.frame().begin() + std::ptrdiff_t(base), recorder.frame().end());
-    calls.swap(nextCalls);
+    // With every element kept, the canvas's calls are the kept ones as they were.
+    if (redrew) {
+        nextCalls.assign(recorder.frame().begin() + std::ptrdiff_t(base), recorder.frame().end());
+        calls.swap(nextCalls);
+    }
     kept = true;
     keptScreen = screen;
     keptStart = start;
