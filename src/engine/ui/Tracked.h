@@ -47,12 +47,7 @@ public:
     const T& get() const { return v; }
     const T* operator->() const { return &v; }
     // Compared and printed as the value (tests, a text matched against a word).
-    template <class U>
-    friend bool operator==(const Tracked& a, const U& b)
-        requires(!std::is_same_v<U, Tracked>) && requires(const T& t, const U& u) { t == u; }
-    {
-        return a.v == b;
-    }
+    friend bool operator==(const Tracked& a, const T& b) { return a.v == b; }
     friend bool operator==(const Tracked& a, const Tracked& b) { return a.v == b.v; }
     template <class Stream>
     friend Stream& operator<<(Stream& out, const Tracked& t)
