@@ -29,7 +29,7 @@ Task NameInputPanel::_releaseInputField() { return InputFieldKeyboard::release(i
 
 void NameInputPanel::OnButtonClick(const std::string& buttonName) {
     if (buttonName == "ok") {
-        if (Player* p = find<Player>()) p->SetPlayerName(inputField ? inputField->text : std::string());
+        if (Player* p = find<Player>()) p->SetPlayerName(inputField ? inputField->text.get() : std::string());
         engine().destroy(&object());
     } else if (buttonName == "cancel") {
         engine().destroy(&object());

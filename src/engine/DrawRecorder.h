@@ -38,6 +38,13 @@ public:
     // that only passes through on the way to the first real one: there is no picture to present.
     bool blankBeforeFirstPicture() const;
     const std::vector<DrawCommand>& frame() const { return recording; }
+    // How many calls the frame has so far, and calls kept from an earlier frame added to it as
+    // they were (a part of the picture known to draw the same).
+    size_t count() const { return recording.size(); }
+    void append(const DrawCommand* first, size_t n) {
+        verdictKnown = false;
+        recording.insert(recording.end(), first, first + n);
+    }
 
     int screenWidth() const override { return target->screenWidth(); }
     int screenHeight() const override { return target->screenHeight(); }

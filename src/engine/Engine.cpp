@@ -381,7 +381,7 @@ void Engine::render() {
     for (Canvas* canvas : sortedCanvases()) {
         auto list = std::find_if(uiLists.begin(), uiLists.end(), [canvas](const UiDrawList& l) { return &l.canvas() == canvas; });
         if (list == uiLists.end()) list = uiLists.emplace(uiLists.end(), *canvas);
-        list->draw(recorder, screen);
+        list->draw(recorder, screen, reuseInterfaceCalls);
     }
 }
 

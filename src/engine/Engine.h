@@ -133,6 +133,10 @@ public:
     // Whether the last frame was drawn, and how many were.
     bool frameDrawn() const { return lastFrameDrawn; }
     uint64_t framesDrawn() const { return drawnFrames; }
+    // Each canvas draws again only the elements whose fields, parents or screen moved and adds
+    // the kept calls of the rest; off, every canvas is walked and drawn whole each frame (the
+    // check that both give the same frame).
+    bool reuseInterfaceCalls = true;
     int targetFrameRate = 60;
     bool vSync = false;
     // Set by whoever creates the engine: the random draws of engine components, and what a

@@ -25,7 +25,7 @@ Task DataTransferCodeInputPanel::DeselectInputField() { return InputFieldKeyboar
 
 void DataTransferCodeInputPanel::OnButtonClick(const std::string& buttonName) {
     if (buttonName == "ok") {
-        if (auto* manager = find<DataTransferManager>()) manager->GetData(inputField ? inputField->text : std::string());
+        if (auto* manager = find<DataTransferManager>()) manager->GetData(inputField ? inputField->text.get() : std::string());
         engine().destroy(&object());
     } else if (buttonName == "cancel") {
         engine().destroy(&object());

@@ -17,19 +17,31 @@ void CameraAreaFitter::fit() {
         SceneObject* parent = object().transform.parent();
         f.parent = parent ? parent->getComponent<RectTransform>() : nullptr;
         f.treeVersion = engine().treeVersion();
+        f.fitted = false;
     }
     RectTransform* target = f.target;
     const RectTransform* parentRect = f.parent;
     const Camera* camera = Camera::main();
     if (!target || !camera) return;
+    const Rect view = camera->pixelRect();
+    const int width = engine().screenWidth(), height = engine().screenHeight();
+    const uint64_t placed = std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0);
+    if (f.fitted && f.camera == camera && f.view == view && f.screenWidth == width && f.screenHeight == height &&
+        placed <= f.fittedAt)
+        return;
     const Rect area = parentRect ? parentRect->screenRect()
                                  : Rect(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
     if (area.width <= 0 || area.height <= 0) return;
     // Both rectangles are in pixels from the top left; anchors are normalised with y up.
-    const Rect view = camera->pixelRect();
     auto across = [&](float x) { return std::clamp((x - area.x) / area.width, 0.0f, 1.0f); };
     auto up = [&](float y) { return std::clamp((area.y + area.height - y) / area.height, 0.0f, 1.0f); };
     target->anchorMin = {across(view.x), up(view.y + view.height)};
     target->anchorMax = {across(view.x + view.width), up(view.y)};
-    target->offsetMin = target->offsetMax = {0, 0};
+    target->offsetMin = target->offsetMax = Vec2(0, 0);
+    f.fitted = true;
+    f.camera = camera;
+    f.view = view;
+    f.screenWidth = width;
+    f.screenHeight = height;
+    f.fittedAt = uiclock::now;
 }

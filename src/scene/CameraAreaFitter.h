@@ -3,7 +3,9 @@
 
 #include "engine/Component.h"
 #include "engine/FreshOnCopy.h"
+#include "engine/Math.h"
 
+class Camera;
 class RectTransform;
 
 // Keeps an interface rectangle on the part of its parent that the main camera draws, so the
@@ -16,11 +18,17 @@ public:
 
 private:
     void fit();
-    // This object's rectangle and its parent's, found again only when the tree changes.
+    // This object's rectangle and its parent's, found again only when the tree changes; and what
+    // the last fit was made from, so that a frame in which none of it moved fits nothing.
     struct Found {
         uint64_t treeVersion = 0;
         RectTransform* target = nullptr;
         const RectTransform* parent = nullptr;
+        bool fitted = false;
+        const Camera* camera = nullptr;
+        Rect view;
+        int screenWidth = 0, screenHeight = 0;
+        uint64_t fittedAt = 0;   // the interface clock's reading after the fit
     };
     FreshOnCopy<Found> found;
 };

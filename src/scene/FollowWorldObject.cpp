@@ -15,7 +15,7 @@ void FollowWorldObject::update() {
     if (scaleOffsetWithTarget) offset.y *= std::fabs(target->transform.lossyScale().y);
     Vec2 s = cam->worldToScreen(target->transform.position() + offset);
     Vec2 anchor{s.x / float(engine().screenWidth()), 1.0f - s.y / float(engine().screenHeight())};
-    Vec2 size = rt->offsetMax - rt->offsetMin;
+    Vec2 size = rt->offsetMax.get() - rt->offsetMin;
     rt->anchorMin = rt->anchorMax = anchor;
     rt->offsetMin = Vec2(-size.x * 0.5f, -size.y * 0.5f);
     rt->offsetMax = Vec2(size.x * 0.5f, size.y * 0.5f);

@@ -40,7 +40,7 @@ int GridLayout::columnsFor(float width) const {
 
 float GridLayout::heightOf(const RectTransform* row) const {
     if (!row || !row->object().activeSelf()) return 0;
-    return row->offsetMax.y - row->offsetMin.y;
+    return row->offsetMax->y - row->offsetMin->y;
 }
 
 std::vector<RectTransform*> GridLayout::shownCells() const {

@@ -146,7 +146,7 @@ TEST_F(PetPanelsTest, ACancelledNameIsNotSavedAndAnEmptyNameIs) {
 
     openFromMenu("name");
     EXPECT_EQ(field().text, "Hamster") << "a new copy of the panel, with the saved name";
-    while (!field().text.empty()) field().backspace();
+    while (!field().text->empty()) field().backspace();
     run("panel ok\nframes 1");
     s = snap();
     EXPECT_EQ(s["settings"]["playerName"], "");
@@ -156,7 +156,7 @@ TEST_F(PetPanelsTest, ACancelledNameIsNotSavedAndAnEmptyNameIs) {
 TEST_F(PetPanelsTest, AJapaneseNameIsSavedWhole) {
     settledFirstLaunch("ja");
     openFromMenu("name");
-    while (!field().text.empty()) field().backspace();
+    while (!field().text->empty()) field().backspace();
     run("type ハム太郎\\n\nframes 2\npanel ok\nframes 1");
     EXPECT_EQ(snap()["settings"]["playerName"], "ハム太郎");
     EXPECT_EQ(snap()["texts"]["name"], "ハム太郎");

@@ -15,7 +15,7 @@ protected:
         settledFirstLaunch();
         run("button menu\nwait 1\nbutton name\nwait 1");
         for (UiInputField* f : driver->engine().findAll<UiInputField>())
-            while (!f->text.empty()) f->backspace();
+            while (!f->text->empty()) f->backspace();
         run("type " + name + "\npanel ok\nframes 2");
         EXPECT_EQ(snap()["settings"]["playerName"], name);
         return askForCode();

@@ -6,6 +6,6 @@
 
 float Canvas::scaleFactor() const {
     // Fit the reference resolution inside the screen so nothing is cut off.
-    return std::min(float(engine().screenWidth()) / referenceResolution.x,
-                    float(engine().screenHeight()) / referenceResolution.y);
+    return std::min(float(engine().screenWidth()) / referenceResolution->x,
+                    float(engine().screenHeight()) / referenceResolution->y);
 }

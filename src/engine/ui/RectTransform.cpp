@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
 
@@ -22,6 +24,14 @@ Rect RectTransform::rectUp(const Rect& screen, float scale) const {
     const Links& l = links();
     if (l.isCanvas) return screen;
     return rectUpWithin(l.parent ? l.parent->rectUp(screen, scale) : screen, scale);
+}
+
+uint64_t RectTransform::placeChangedAt() const {
+    const Links& l = links();
+    uint64_t at = l.scaleFrom ? l.scaleFrom->referenceResolution.changedAt() : 0;
+    if (l.isCanvas) return at;
+    at = std::max(at, changedAt());
+    return l.parent ? std::max(at, l.parent->placeChangedAt()) : at;
 }
 
 float RectTransform::scaleFactor() const {

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/FreshOnCopy.h"
 #include "engine/Math.h"
+#include "engine/ui/Tracked.h"
 
 class Canvas;
 
@@ -11,11 +12,19 @@ class Canvas;
 // offsets are canvas units (the canvas's reference pixels) with y up.
 class RectTransform : public Behaviour<RectTransform> {
 public:
-    Vec2 anchorMin{0, 0};
-    Vec2 anchorMax{1, 1};
-    Vec2 offsetMin{0, 0};
-    Vec2 offsetMax{0, 0};
-    float alpha = 1.0f;   // multiplies the opacity of this element and its children
+    Tracked<Vec2> anchorMin{Vec2(0, 0)};
+    Tracked<Vec2> anchorMax{Vec2(1, 1)};
+    Tracked<Vec2> offsetMin{Vec2(0, 0)};
+    Tracked<Vec2> offsetMax{Vec2(0, 0)};
+    Tracked<float> alpha = 1.0f;   // multiplies the opacity of this element and its children
+
+    // When a field of this rectangle last changed (the interface clock's reading).
+    uint64_t changedAt() const {
+        uint64_t a = anchorMin.changedAt() > anchorMax.changedAt() ? anchorMin.changedAt() : anchorMax.changedAt();
+        uint64_t b = offsetMin.changedAt() > offsetMax.changedAt() ? offsetMin.changedAt() : offsetMax.changedAt();
+        if (b > a) a = b;
+        return alpha.changedAt() > a ? alpha.changedAt() : a;
+    }
 
     // Anchored at one point (anchorMin = anchorMax = anchor) with a size, centred on the offset.
     void setAnchored(Vec2 anchor, Vec2 centerOffset, Vec2 size) {
@@ -24,8 +33,15 @@ public:
         offsetMax = {centerOffset.x + size.x * 0.5f, centerOffset.y + size.y * 0.5f};
     }
     // Fills the parent whole.
-    void stretch() { anchorMin = {0, 0}, anchorMax = {1, 1}, offsetMin = offsetMax = {0, 0}; }
+    void stretch() {
+        anchorMin = Vec2(0, 0);
+        anchorMax = Vec2(1, 1);
+        offsetMin = offsetMax = Vec2(0, 0);
+    }
 
+    // When something screenRect reads last changed: the fields of this rectangle and of its
+    // parents up to the canvas, and the canvas's reference resolution (the screen is not in it).
+    uint64_t placeChangedAt() const;
     // Screen pixels from the top left, and the opacity after the parents' alphas.
     Rect screenRect() const;
     float effectiveAlpha() const;
@@ -33,10 +49,11 @@ public:
     // The rectangle with y up inside a parent's (y up), for a walk down the tree that has the
     // parent's already; screenRect() is this from the canvas down.
     Rect rectUpWithin(const Rect& parentUp, float scale) const {
-        const float minX = parentUp.x + anchorMin.x * parentUp.width + offsetMin.x * scale;
-        const float minY = parentUp.y + anchorMin.y * parentUp.height + offsetMin.y * scale;
-        const float maxX = parentUp.x + anchorMax.x * parentUp.width + offsetMax.x * scale;
-        const float maxY = parentUp.y + anchorMax.y * parentUp.height + offsetMax.y * scale;
+        const Vec2 &aMin = anchorMin, &aMax = anchorMax, &oMin = offsetMin, &oMax = offsetMax;
+        const float minX = parentUp.x + aMin.x * parentUp.width + oMin.x * scale;
+        const float minY = parentUp.y + aMin.y * parentUp.height + oMin.y * scale;
+        const float maxX = parentUp.x + aMax.x * parentUp.width + oMax.x * scale;
+        const float maxY = parentUp.y + aMax.y * parentUp.height + oMax.y * scale;
         return Rect(minX, minY, maxX - minX, maxY - minY);
     }
 

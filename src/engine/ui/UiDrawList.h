@@ -2,23 +2,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/DrawCommand.h"
 #include "engine/Math.h"
 
-class Backend;
 class Canvas;
+class DrawRecorder;
 class RectTransform;
 class SceneObject;
 class UiGraphic;
 
 // One canvas's interface in drawing order, flattened from the tree: which objects are shown,
 // their rectangles, canvases and graphics. What it holds changes only when objects or components
-// come or go or are shown, hidden or moved in the tree, so it is made again only then; the
-// rectangles, opacities and graphics themselves are read as they are every frame.
+// come or go or are shown, hidden or moved in the tree, so it is made again only then.
+// Each element's place and draw calls are kept from the last frame and used again while its
+// fields (the interface clock tells), its parent's place and the screen stay: an interface that
+// is unchanged is not walked again, and one element that moves is the only one drawn again.
 class UiDrawList {
 public:
     explicit UiDrawList(Canvas& canvas);
     Canvas& canvas() const { return *root; }
-    void draw(Backend& backend, const Rect& screen);
+    // reuse false: everything is placed and drawn again, nothing kept is used.
+    void draw(DrawRecorder& recorder, const Rect& screen, bool reuse = true);
 
 private:
     // Where an element is drawn: its rectangle with y up, as the anchors are, its opacity after
@@ -27,17 +31,34 @@ private:
         Rect up;
         float alpha = 1;
         float scale = 1;
+        bool operator==(const Place&) const = default;
     };
     struct Node {
         int parent;              // the node whose place this one's comes from; -1 for the canvas
         RectTransform* rect;     // null under an object that is no interface element
         Canvas* canvas;          // a canvas starts again from the screen at its own scale
         uint32_t firstGraphic, graphicCount;
+        // Its calls of the last frame, where they are in `calls`.
+        uint32_t firstCall = 0, callCount = 0;
     };
     void add(SceneObject& object, int parent);
+    Place startPlace(const Rect& screen) const;
+    bool graphicsAsKept(const Node& node) const;
+    bool enabledAsKept() const;
+    void drawGraphics(DrawRecorder& recorder, const Node& node, const Place& place, const Rect& screen);
 
     Canvas* root;
     std::vector<Node> nodes;
     std::vector<UiGraphic*> graphics;
+    std::vector<uint8_t> graphicShown;   // each graphic's enabled flag when it was last drawn
     std::vector<Place> places;
+    std::vector<uint8_t> moved;       // this frame: the node's place is not the kept one
+    // The calls of the last frame, in order, and what they were made at: nothing kept before
+    // the first frame.
+    std::vector<DrawCommand> calls, nextCalls;
+    bool kept = false;
+    Rect keptScreen;
+    Place keptStart;
+    uint64_t keptAt = 0;   // the interface clock's reading when they were made
+    bool anyRetries = false;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -9,4 +11,10 @@ class UiGraphic : public Component {
 public:
     bool raycastTarget = false;   // takes clicks so that nothing behind it gets them
     virtual void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) = 0;
+    // When a field drawing reads last changed (the interface clock's reading): while it and the
+    // rectangle stay, the graphic draws the same calls again.
+    virtual uint64_t changedAt() const = 0;
+    // Set by a graphic whose last draw could not finish (a picture that failed to load) and
+    // tries again at the next.
+    bool retriesDraw = false;
 };

@@ -5,9 +5,11 @@
 #include "engine/Resources.h"
 
 void UiImage::drawUi(Backend& backend, const Rect& rect, float alpha, float /*scale*/) {
+    retriesDraw = false;
     Color c = color;
     c.a *= alpha;
     if (!showsOnScreen(c.a)) return;
+    const std::string& sprite = this->sprite;
     if (sprite.empty()) {
         backend.fillRect(rect, c);
         return;
@@ -26,7 +28,10 @@ void UiImage::drawUi(Backend& backend, const Rect& rect, float alpha, float /*sc
         loaded = sprite;
         loadedW = w;
         loadedH = h;
-        if (texture == 0) return;
+        if (texture == 0) {
+            retriesDraw = true;
+            return;
+        }
     }
     backend.drawTexture(texture, rect, 0, false, false, c);
 }

@@ -1,15 +1,18 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include "engine/backend/Backend.h"
+#include "engine/ui/Tracked.h"
 #include "engine/ui/UiGraphic.h"
 
 // A filled rectangle or a picture stretched over the element's rectangle.
 class UiImage : public Behaviour<UiImage, UiGraphic> {
 public:
-    Color color = Color::white();
-    std::string sprite;   // empty: a plain colour
+    Tracked<Color> color = Color::white();
+    Tracked<std::string> sprite;   // empty: a plain colour
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+    uint64_t changedAt() const override { return std::max(color.changedAt(), sprite.changedAt()); }
 
 private:
     TextureId texture = 0;

@@ -5,7 +5,7 @@
 void UiInputField::setText(const std::string& value) { text = value; }
 
 void UiInputField::insert(const std::string& utf8) {
-    std::string next = text + utf8;
+    std::string next = text.get() + utf8;
     if (characterLimit > 0) {
         // Cut at a code point boundary so the text stays valid UTF-8. Line breaks do not count
         // and are never cut: Return must reach whoever listens even in a full field.
@@ -26,10 +26,11 @@ void UiInputField::insert(const std::string& utf8) {
 }
 
 void UiInputField::backspace() {
-    if (text.empty()) return;
-    size_t i = text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-    text.erase(i);
+    const std::string& now = text;
+    if (now.empty()) return;
+    size_t i = now.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(now[i]) & 0xC0) == 0x80) --i;
+    text = now.substr(0, i);
     if (onTextChanged) onTextChanged();
 }
 
@@ -37,7 +38,7 @@ void UiInputField::drawUi(Backend& backend, const Rect& rect, float alpha, float
     backend.fillRect(rect, Color(1, 1, 1, 0.95f * alpha));
     Color border = focused ? Color(0.95f, 0.6f, 0.25f, alpha) : Color(0.6f, 0.5f, 0.4f, alpha);
     backend.fillRect(Rect(rect.x, rect.y + rect.height - 3, rect.width, 3), border);
-    label.text = focused ? text + composition + "|" : text;
+    label.text = focused ? text.get() + composition.get() + "|" : text.get();
     label.fontSize = fontSize;
     label.color = Color(0.25f, 0.18f, 0.12f, 1);
     label.horizontal = UiText::Align::Start;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/LineBreaker.h"
@@ -9,6 +10,14 @@ UiText::UiText(const UiText& other)
       bold(other.bold), horizontal(other.horizontal), vertical(other.vertical), overflow(other.overflow) {}
 
 UiText::~UiText() { release(); }
+
+uint64_t UiText::changedAt() const {
+    const uint64_t a = std::max(text.changedAt(), fontSize.changedAt());
+    const uint64_t b = std::max(color.changedAt(), shadow.changedAt());
+    const uint64_t c = std::max(bold.changedAt(), overflow.changedAt());
+    const uint64_t d = std::max(horizontal.changedAt(), vertical.changedAt());
+    return std::max(std::max(a, b), std::max(c, d));
+}
 
 void UiText::release() {
     if (owner)
@@ -22,6 +31,7 @@ bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x8
 }  // namespace
 
 std::vector<std::string> UiText::layout(Backend& backend, int px, int width) const {
+    const std::string& text = this->text;
     auto measure = [&](const std::string& s) { return backend.measureText(s, px, bold); };
     if (overflow == Overflow::Wrap) return LineBreaker::breakLines(text, width, measure);
     if (measure(text) <= width) return {text};
@@ -44,14 +54,14 @@ std::vector<std::string> UiText::layout(Backend& backend, int px, int width) con
 
 void UiText::drawUi(Backend& backend, const Rect& rect, float alpha, float scale) {
     // The pixel size, worked out again only when the size or the scale moved.
-    if (fontSize != sizedFont || scale != sizedScale) {
+    if (fontSize.get() != sizedFont || scale != sizedScale) {
         sizedFont = fontSize;
         sizedScale = scale;
         sizedPx = std::max(1, int(std::lround(float(fontSize) * scale)));
     }
     const int px = sizedPx;
     int width = int(rect.width);
-    if (owner != &backend || text != renderedText || px != renderedSize || width != renderedWidth) {
+    if (owner != &backend || text.get() != renderedText || px != renderedSize || width != renderedWidth) {
         release();
         owner = &backend;
         renderedText = text;
@@ -77,7 +87,7 @@ void UiText::drawUi(Backend& backend, const Rect& rect, float alpha, float scale
         else if (horizontal == Align::End) x = rect.x + rect.width - float(l.width);
         if (l.texture) {
             Rect dst(x, y, float(l.width), float(l.height));
-            if (shadow.a > 0) {
+            if (shadow->a > 0) {
                 Color sc = shadow;
                 sc.a *= alpha;
                 float off = std::max(1.0f, float(px) / 14.0f);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
+#include "engine/ui/Tracked.h"
 #include "engine/ui/UiGraphic.h"
 
 // A text drawn in the element's rectangle, broken into lines by our own rules.
@@ -13,20 +14,21 @@ public:
     UiText(const UiText& other);
     ~UiText() override;
 
-    std::string text;
-    int fontSize = 28;   // canvas units
-    Color color = Color::black();
-    Color shadow{0, 0, 0, 0};   // a soft shadow behind the glyphs when alpha > 0
-    bool bold = false;
-    Align horizontal = Align::Center;
-    Align vertical = Align::Center;
+    Tracked<std::string> text;
+    Tracked<int> fontSize = 28;   // canvas units
+    Tracked<Color> color = Color::black();
+    Tracked<Color> shadow = Color(0, 0, 0, 0);   // a soft shadow behind the glyphs when alpha > 0
+    Tracked<bool> bold = false;
+    Tracked<Align> horizontal = Align::Center;
+    Tracked<Align> vertical = Align::Center;
     // Wrap: broken into lines. Ellipsis: one line, cut with "…" when too wide. KeepEnd: one line
     // showing its end when too wide (the end of what is being typed).
     enum class Overflow { Wrap, Ellipsis, KeepEnd };
-    Overflow overflow = Overflow::Wrap;
+    Tracked<Overflow> overflow = Overflow::Wrap;
 
     void setText(const std::string& value) { text = value; }
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+    uint64_t changedAt() const override;
 
 private:
     struct Line {

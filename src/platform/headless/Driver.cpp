@@ -172,7 +172,7 @@ bool Driver::launch() {
     platformBundle->dialogAds = houseAds.get();
 
     headless = std::make_unique<HeadlessBackend>();
-    headless->emit = [this](const nlohmann::json& members) { emit("sound", Json(members)); };
+    headless->emit = [this](const char* kind, const std::string& name, double volume) { emitSound(kind, name, volume); };
     capturing = std::make_unique<CaptureBackend>(*headless, options.offscreenRenderer);
     capturing->onCapture = [this](const std::string& path) { emit("capture", Json{{"path", path}}); };
 
@@ -255,7 +255,17 @@ void Driver::emitLog(bool error, const std::string& text) {
     if (!out) return;
     std::string line;
     line.reserve(96 + text.size());
-    line += "{\"event\":\"log\",\"frame\":";
+    beginLine(line, "log");
+    line += error ? ",\"level\":\"error\",\"text\":" : ",\"level\":\"info\",\"text\":";
+    appendJsonString(line, text);
+    line += '}';
+    out(line);
+}
+
+void Driver::beginLine(std::string& line, const char* event) {
+    line += "{\"event\":\"";
+    line += event;
+    line += "\",\"frame\":";
     line += std::to_string(frameCount);
     line += ",\"clock\":";
     if (fakeClock) {
@@ -265,8 +275,25 @@ void Driver::emitLog(bool error, const std::string& text) {
     } else {
         line += "null";
     }
-    line += error ? ",\"level\":\"error\",\"text\":" : ",\"level\":\"info\",\"text\":";
-    appendJsonString(line, text);
+}
+
+void Driver::emitSound(const char* kind, const std::string& name, double volume) {
+    if (options.keepEvents) {
+        emit("sound", Json{{"kind", kind}, {"name", name}, {"volume", volume}});
+        return;
+    }
+    // With pellets the pet eats (and a sound plays) every few seconds: the line is written as
+    // the log's are, without building the event.
+    if (quiet || !out) return;
+    std::string line;
+    line.reserve(128 + name.size());
+    beginLine(line, "sound");
+    line += ",\"kind\":\"";
+    line += kind;
+    line += "\",\"name\":";
+    appendJsonString(line, name);
+    line += ",\"volume\":";
+    line += Json(volume).dump();
     line += '}';
     out(line);
 }

@@ -110,6 +110,9 @@ private:
     void emit(const std::string& name, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
     bool fail(const std::string& text);
     void emitLog(bool error, const std::string& text);
+    void emitSound(const char* kind, const std::string& name, double volume);
+    // The start of a streamed event's line: its name, frame and clock.
+    void beginLine(std::string& line, const char* event);
     static void appendJsonString(std::string& line, const std::string& text);
     const std::string& clockText();
     void finishQuit();

@@ -62,5 +62,5 @@ std::optional<std::string> HeadlessBackend::playingMusic() const {
 
 void HeadlessBackend::record(const char* kind, ClipId clip, float volume) {
     if (!emit) return;
-    emit(nlohmann::json{{"kind", kind}, {"name", clipNames.at(clip)}, {"volume", shortestDecimal(volume)}});
+    emit(kind, clipNames.at(clip), shortestDecimal(volume));
 }

@@ -29,8 +29,9 @@ public:
     // The clip name of the looping channel started last that still plays.
     std::optional<std::string> playingMusic() const;
 
-    // Receives the members of each `sound` event; the driver adds the event's name, frame and clock.
-    std::function<void(const nlohmann::json&)> emit;
+    // Receives each `sound` event's kind, clip name and volume (as the shortest decimal that reads
+    // back as the float); the driver adds the event's name, frame and clock.
+    std::function<void(const char* kind, const std::string& name, double volume)> emit;
 
 private:
     struct Channel {

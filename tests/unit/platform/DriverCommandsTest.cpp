@@ -1,6 +1,8 @@
 #include "platform/headless/Driver.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,26 +174,54 @@ TEST_F(DriverCommandsTest, EventsStartWithNameFrameAndClockInThatOrder) {
     EXPECT_EQ(seen.updates, 0) << "no frame runs at launch";
 }
 
-// A run that keeps no events writes its log lines by a shorter path: the lines must be the same.
-TEST_F(DriverCommandsTest, StreamedLogLinesEqualKeptOnes) {
-    const std::vector<std::string> texts = {"SetPlayerAnimation:Dash", "", "a \"quote\" and a \\ backslash",
-                                            "tab\tand\nnewline", std::string("control \x01 and \x7f"),
-                                            "前回から3秒経過", "cut \xe5\x89 short", "slash / tilde ~"};
-    auto logLines = [&](bool keep) {
+// A run that keeps no events writes its log and sound lines by a shorter path: the lines must
+// be the same.
+class DriverStreamedLinesTest : public DriverCommandsTest {
+protected:
+    std::vector<std::string> linesOf(bool keep, const std::function<void()>& action) {
         DriverOptions o = options();
         o.keepEvents = keep;
         lines.clear();
         start(o);
         EXPECT_TRUE(driver->ok());
         const size_t before = lines.size();
-        for (const std::string& text : texts) Debug::log(text);
-        std::vector<std::string> logged(lines.begin() + std::ptrdiff_t(before), lines.end());
+        action();
+        std::vector<std::string> written(lines.begin() + std::ptrdiff_t(before), lines.end());
         driver.reset();
-        return logged;
+        return written;
+    }
+};
+
+TEST_F(DriverStreamedLinesTest, LogLinesEqualKeptOnes) {
+    const std::vector<std::string> texts = {"SetPlayerAnimation:Dash", "", "a \"quote\" and a \\ backslash",
+                                            "tab\tand\nnewline", std::string("control \x01 and \x7f"),
+                                            "前回から3秒経過", "cut \xe5\x89 short", "slash / tilde ~"};
+    auto logAll = [&] {
+        for (const std::string& text : texts) Debug::log(text);
     };
-    const std::vector<std::string> kept = logLines(true);
+    const std::vector<std::string> kept = linesOf(true, logAll);
     ASSERT_EQ(kept.size(), texts.size());
-    EXPECT_EQ(logLines(false), kept);
+    EXPECT_EQ(linesOf(false, logAll), kept);
+}
+
+TEST_F(DriverStreamedLinesTest, SoundLinesEqualKeptOnes) {
+    // Clips are files; their names are the files' stems.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hamster-sound-lines-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string eatPath = (dir / "eat.wav").string(), oddPath = (dir / "a \"quoted\" \xc3\xa9 name.wav").string();
+    for (const std::string& path : {eatPath, oddPath}) std::ofstream(path) << "RIFF";
+    auto playAll = [&] {
+        Backend& b = driver->engine().backend();
+        const ClipId eat = b.loadClip(eatPath), odd = b.loadClip(oddPath);
+        for (float volume : {1.0f, 0.5f, 0.3f, 0.0f, 0.123456789f}) b.playOneShot(eat, volume);
+        b.playOneShot(odd, 0.7f);
+        b.stopChannel(b.playClip(eat, 0.25f, true));
+    };
+    const std::vector<std::string> kept = linesOf(true, playAll);
+    EXPECT_EQ(linesOf(false, playAll), kept);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(kept.size(), 8u);
 }
 
 struct UnescapeCase {

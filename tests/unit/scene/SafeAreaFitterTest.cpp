@@ -43,10 +43,10 @@ TEST(SafeAreaFitter, ClampsTheAnchorsIntoTheSafeArea) {
         rect->anchorMin = c.anchorMin;
         rect->anchorMax = c.anchorMax;
         panel->addComponent<SafeAreaFitter>();
-        EXPECT_FLOAT_EQ(rect->anchorMin.x, c.fittedMin.x);
-        EXPECT_FLOAT_EQ(rect->anchorMin.y, c.fittedMin.y);
-        EXPECT_FLOAT_EQ(rect->anchorMax.x, c.fittedMax.x);
-        EXPECT_FLOAT_EQ(rect->anchorMax.y, c.fittedMax.y);
+        EXPECT_FLOAT_EQ(rect->anchorMin->x, c.fittedMin.x);
+        EXPECT_FLOAT_EQ(rect->anchorMin->y, c.fittedMin.y);
+        EXPECT_FLOAT_EQ(rect->anchorMax->x, c.fittedMax.x);
+        EXPECT_FLOAT_EQ(rect->anchorMax->y, c.fittedMax.y);
     }
 }
 
