@@ -9,6 +9,7 @@ struct Color {
     Color operator-(Color o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
     Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     Color operator/(float s) const { return {r / s, g / s, b / s, a / s}; }
+    bool operator==(const Color&) const = default;
     // Colours compare equal when their squared distance is below 1e-10.
     bool approxEquals(Color o) const {
         Color d = *this - o;

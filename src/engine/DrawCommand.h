@@ -1,4 +1,6 @@
 #pragma once
+#include <cstring>
+
 #include "engine/Math.h"
 #include "engine/backend/Backend.h"
 
@@ -12,10 +14,18 @@ struct DrawCommand {
     Color color;             // clear or fill colour, tint
     float angle = 0;
     bool flipX = false, flipY = false;
+    // Fills the struct out to its alignment, so that it has no padding and two commands can be
+    // compared as bytes (sameBytes).
+    bool unused[2] = {false, false};
 
     bool operator==(const DrawCommand& o) const {
-        return kind == o.kind && texture == o.texture && rect == o.rect && color.r == o.color.r &&
-               color.g == o.color.g && color.b == o.color.b && color.a == o.color.a && angle == o.angle &&
+        return kind == o.kind && texture == o.texture && rect == o.rect && color == o.color && angle == o.angle &&
                flipX == o.flipX && flipY == o.flipY;
     }
+    // The recorder's test for a whole frame: equal bytes are equal commands (only a zero's sign
+    // can make equal commands differ, which costs a redraw at most).
+    static bool sameBytes(const DrawCommand* a, const DrawCommand* b, size_t count) {
+        return count == 0 || std::memcmp(a, b, count * sizeof(DrawCommand)) == 0;
+    }
 };
+static_assert(sizeof(DrawCommand) == 12 * sizeof(float), "DrawCommand has no padding");

@@ -6,8 +6,8 @@
 
 void DrawRecorder::begin() {
     recording.clear();
+    verdictKnown = false;
     recordingFrame = true;
-    sameSoFar = true;
 }
 
 bool DrawRecorder::blankBeforeFirstPicture() const {
@@ -36,6 +36,7 @@ void DrawRecorder::replay() {
     // Swapped rather than copied: the next frame's recording reuses the old storage.
     shown.swap(recording);
     stale = false;
+    verdictKnown = false;
     everShown = true;
 }
 
@@ -50,28 +51,29 @@ void DrawRecorder::releaseTexture(TextureId id) {
     else target->releaseTexture(id);
 }
 
-void DrawRecorder::setViewport(const Rect& pixels) {
-    DrawCommand c;
-    c.kind = DrawCommand::Kind::Viewport;
-    c.rect = pixels;
-    keep(c);
+// The draw calls come by the dozen every frame: flattened, keeping one is a few stores.
+[[gnu::flatten]] void DrawRecorder::setViewport(const Rect& pixels) { keep(DrawCommand::Kind::Viewport).rect = pixels; }
+
+[[gnu::flatten]] void DrawRecorder::clear(Color color) { keep(DrawCommand::Kind::Clear).color = color; }
+
+[[gnu::flatten]] void DrawRecorder::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
+    DrawCommand& c = keep(DrawCommand::Kind::Texture);
+    c.texture = id;
+    c.rect = dst;
+    c.color = tint;
+    c.angle = angleDeg;
+    c.flipX = flipX;
+    c.flipY = flipY;
 }
 
-void DrawRecorder::clear(Color color) {
-    DrawCommand c;
-    c.kind = DrawCommand::Kind::Clear;
+[[gnu::flatten]] void DrawRecorder::fillRect(const Rect& dst, Color color) {
+    DrawCommand& c = keep(DrawCommand::Kind::Fill);
+    c.rect = dst;
     c.color = color;
-    keep(c);
 }
 
-void DrawRecorder::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
-    keep(DrawCommand{DrawCommand::Kind::Texture, id, dst, tint, angleDeg, flipX, flipY});
-}
-
-void DrawRecorder::fillRect(const Rect& dst, Color color) {
-    keep(DrawCommand{DrawCommand::Kind::Fill, 0, dst, color});
-}
-
-void DrawRecorder::drawCircle(Vec2 center, float radius, Color color) {
-    keep(DrawCommand{DrawCommand::Kind::Circle, 0, Rect(center.x, center.y, radius, 0), color});
+[[gnu::flatten]] void DrawRecorder::drawCircle(Vec2 center, float radius, Color color) {
+    DrawCommand& c = keep(DrawCommand::Kind::Circle);
+    c.rect = Rect(center.x, center.y, radius, 0);
+    c.color = color;
 }

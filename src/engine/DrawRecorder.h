@@ -7,14 +7,22 @@
 // Stands between the engine's draw passes and the backend: the frame's draw calls are kept, not
 // drawn, so that a frame whose calls equal those of the picture on screen is never drawn or
 // presented. Everything else (pictures, texts, sound, input) goes straight to the backend.
-class DrawRecorder : public Backend {
+class DrawRecorder final : public Backend {
 public:
     explicit DrawRecorder(Backend& target) : target(&target) {}
 
     // Starts keeping a new frame's calls.
     void begin();
     // True when the kept frame differs from the one last shown, or a redraw was asked for.
-    bool changed() const { return stale || !sameSoFar || recording.size() != shown.size(); }
+    bool changed() const {
+        // Asked twice a frame (before and after the end-of-frame tasks): compared once.
+        if (!verdictKnown) {
+            verdict = stale || recording.size() != shown.size() ||
+                      !DrawCommand::sameBytes(recording.data(), shown.data(), recording.size());
+            verdictKnown = true;
+        }
+        return verdict;
+    }
     // Draws the kept frame on the backend (without presenting) and takes it as the one shown.
     void replay();
     // The end of the frame: texture releases asked for while recording are carried out now, as
@@ -22,7 +30,10 @@ public:
     void finish();
     // The next frame is drawn even if its calls equal the last shown (the picture was lost, or
     // what is on screen is not what the calls say).
-    void invalidate() { stale = true; }
+    void invalidate() {
+        stale = true;
+        verdictKnown = false;
+    }
     // A frame that draws nothing (viewports alone) while nothing has been shown yet, like a scene
     // that only passes through on the way to the first real one: there is no picture to present.
     bool blankBeforeFirstPicture() const;
@@ -61,18 +72,20 @@ public:
     void playOneShot(ClipId clip, float volume) override { target->playOneShot(clip, volume); }
 
 private:
-    // Each call is compared with the shown frame's call at its place as it is kept, while both
-    // are at hand, and no more once one differs.
-    void keep(const DrawCommand& c) {
-        if (sameSoFar) sameSoFar = recording.size() < shown.size() && shown[recording.size()] == c;
-        recording.push_back(c);
+    // The frame is compared with the shown one once, whole, when it is done: one pass over
+    // bytes costs less than a test at every call.
+    DrawCommand& keep(DrawCommand::Kind kind) {
+        verdictKnown = false;
+        DrawCommand& c = recording.emplace_back();
+        c.kind = kind;
+        return c;
     }
     Backend* target;
     std::vector<DrawCommand> recording;
     std::vector<DrawCommand> shown;
     std::vector<TextureId> releases;
     bool recordingFrame = false;
-    bool sameSoFar = true;
+    mutable bool verdictKnown = false, verdict = true;
     bool stale = true;   // nothing has been shown yet
     bool everShown = false;
 };

@@ -56,8 +56,6 @@ void Engine::removeOverlay(Overlay* overlay) {
 Engine* Engine::current() { return currentEngine; }
 Engine& Engine::get() { return *currentEngine; }
 
-int Engine::screenWidth() const { return backendRef->screenWidth(); }
-int Engine::screenHeight() const { return backendRef->screenHeight(); }
 
 bool Engine::underLiveIteration() const { return liveIterations > 0 || TaskScheduler::running() != nullptr; }
 
@@ -65,6 +63,17 @@ int Engine::sortingLayerIndex(const std::string& name) const {
     for (size_t i = 0; i < sortingLayers.size(); ++i)
         if (sortingLayers[i] == name) return int(i);
     return 0;
+}
+
+int Engine::sortingLayerOf(const Renderer& r) const {
+    // Asked for every renderer every frame, and the names seldom change: one comparison, not a search.
+    Renderer::LayerSeen& seen = r.layerSeen;
+    if (seen.layers != sortingLayersSet || seen.name != r.sortingLayerName) {
+        seen.name = r.sortingLayerName;
+        seen.index = sortingLayerIndex(r.sortingLayerName);
+        seen.layers = sortingLayersSet;
+    }
+    return seen.index;
 }
 
 SceneObject* Engine::createObject(const std::string& name, SceneObject* parent) {
@@ -349,7 +358,7 @@ void Engine::render() {
     }
     renderers.clear();
     auto layerAndOrder = [this](const Renderer& r, int& first, int& second) {
-        first = sortingLayerIndex(r.sortingLayerName);
+        first = sortingLayerOf(r);
         second = r.sortingOrder;
     };
     for (Renderer* r : rendererOrder.refresh(layerAndOrder))
@@ -360,7 +369,7 @@ void Engine::render() {
         recorder.setViewport(px);
         if (cam->clearToColor) recorder.clear(cam->backgroundColor);
         if (!cam->drawsObjects) continue;
-        RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize)};
+        RenderView view{recorder, *cam, px, px.height / (2.0f * cam->orthographicSize), cam->transform().position()};
         for (Renderer* r : renderers) r->draw(view);
     }
     const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));

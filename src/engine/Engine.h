@@ -83,6 +83,9 @@ public:
     }
     SceneObject* findObject(const std::string& name) const;
     const std::vector<std::unique_ptr<SceneObject>>& allObjects() const { return objects; }
+    // Moves whenever an object or a component comes or goes, or an object is shown, hidden or
+    // moved in the tree: what was worked out from the tree's shape holds while it stays.
+    uint64_t treeVersion() const { return structureStamp + SceneObject::hierarchyStamp; }
 
     // One frame with the given frame time in seconds.
     void frame(double deltaSeconds);
@@ -109,11 +112,14 @@ public:
     std::optional<std::string> overlayCoverAt(Vec2 point) const;
 
     // Sorting layers in drawing order; unknown names draw with the first.
-    void setSortingLayers(std::vector<std::string> names) { sortingLayers = std::move(names); }
+    void setSortingLayers(std::vector<std::string> names) {
+        sortingLayers = std::move(names);
+        ++sortingLayersSet;
+    }
     int sortingLayerIndex(const std::string& name) const;
 
-    int screenWidth() const;
-    int screenHeight() const;
+    int screenWidth() const { return backendRef->screenWidth(); }
+    int screenHeight() const { return backendRef->screenHeight(); }
 
     double time() const { return gameTime; }
     float deltaTime() const { return frameDelta; }
@@ -256,6 +262,8 @@ private:
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;
     std::vector<std::string> sortingLayers{"Default"};
+    uint64_t sortingLayersSet = 1;
+    int sortingLayerOf(const Renderer& r) const;
     SceneManager sceneManager;
     TaskScheduler scheduler;
     TweenRunner tweenRunner;

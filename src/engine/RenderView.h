@@ -4,11 +4,16 @@
 class Backend;
 class Camera;
 
-// What a renderer needs to draw itself through one camera.
+// What a renderer needs to draw itself through one camera, worked out once for all of them.
 struct RenderView {
     Backend& backend;
     const Camera& camera;
     Rect pixels;          // the camera's viewport, screen pixels from the top left
     float pixelsPerUnit;
-    Vec2 worldToScreen(Vec3 world) const;
+    Vec3 cameraPosition;  // the camera's world position
+    // As Camera::worldToScreen, from what the view already holds.
+    Vec2 worldToScreen(Vec3 world) const {
+        return {pixels.x + pixels.width * 0.5f + (world.x - cameraPosition.x) * pixelsPerUnit,
+                pixels.y + pixels.height * 0.5f - (world.y - cameraPosition.y) * pixelsPerUnit};
+    }
 };

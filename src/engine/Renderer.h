@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -11,4 +12,14 @@ public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     virtual void draw(const RenderView& view) = 0;
+
+private:
+    friend class Engine;
+    // The engine's answer for sortingLayerName, kept while the name and the engine's layers stay.
+    struct LayerSeen {
+        std::string name;
+        uint64_t layers = 0;
+        int index = 0;
+    };
+    mutable LayerSeen layerSeen;
 };

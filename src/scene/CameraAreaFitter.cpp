@@ -11,11 +11,17 @@ void CameraAreaFitter::start() { fit(); }
 void CameraAreaFitter::update() { fit(); }
 
 void CameraAreaFitter::fit() {
-    auto* target = object().getComponent<RectTransform>();
+    Found& f = found.value;
+    if (f.treeVersion != engine().treeVersion()) {
+        f.target = object().getComponent<RectTransform>();
+        SceneObject* parent = object().transform.parent();
+        f.parent = parent ? parent->getComponent<RectTransform>() : nullptr;
+        f.treeVersion = engine().treeVersion();
+    }
+    RectTransform* target = f.target;
+    const RectTransform* parentRect = f.parent;
     const Camera* camera = Camera::main();
     if (!target || !camera) return;
-    SceneObject* parent = object().transform.parent();
-    const RectTransform* parentRect = parent ? parent->getComponent<RectTransform>() : nullptr;
     const Rect area = parentRect ? parentRect->screenRect()
                                  : Rect(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
     if (area.width <= 0 || area.height <= 0) return;

@@ -24,26 +24,25 @@ void UiDrawList::draw(Backend& backend, const Rect& screen) {
     for (SceneObject* p = root->object().transform.parent(); p; p = p->transform.parent())
         if (auto* rt = p->getComponent<RectTransform>()) start.alpha *= rt->alpha;
     places.resize(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const Node& node = nodes[i];
-        Place place = node.parent < 0 ? start : places[size_t(node.parent)];
+    const Node* node = nodes.data();
+    Place* place = places.data();
+    for (size_t i = 0, n = nodes.size(); i < n; ++i, ++node, ++place) {
+        *place = node->parent < 0 ? start : places[size_t(node->parent)];
         // Under an object that is no interface element, a rectangle anchors to the screen.
-        if (!node.rect) {
-            place.up = screen;
-        } else {
-            if (node.canvas) {
-                place.up = screen;
-                place.scale = node.canvas->scaleFactor();
-            } else {
-                place.up = node.rect->rectUpWithin(place.up, place.scale);
-            }
-            place.alpha *= node.rect->alpha;
-            if (showsOnScreen(place.alpha)) {
-                Rect r(place.up.x, screen.height - (place.up.y + place.up.height), place.up.width, place.up.height);
-                for (uint32_t g = node.firstGraphic; g < node.firstGraphic + node.graphicCount; ++g)
-                    if (graphics[g]->enabled) graphics[g]->drawUi(backend, r, place.alpha, place.scale);
-            }
+        if (!node->rect) {
+            place->up = screen;
+            continue;
         }
-        places[i] = place;
+        if (node->canvas) {
+            place->up = screen;
+            place->scale = node->canvas->scaleFactor();
+        } else {
+            place->up = node->rect->rectUpWithin(place->up, place->scale);
+        }
+        place->alpha *= node->rect->alpha;
+        if (node->graphicCount == 0 || !showsOnScreen(place->alpha)) continue;
+        const Rect r(place->up.x, screen.height - (place->up.y + place->up.height), place->up.width, place->up.height);
+        for (UiGraphic *const *g = &graphics[node->firstGraphic], *const *end = g + node->graphicCount; g != end; ++g)
+            if ((*g)->enabled) (*g)->drawUi(backend, r, place->alpha, place->scale);
     }
 }

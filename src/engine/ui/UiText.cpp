@@ -64,9 +64,10 @@ void UiText::drawUi(Backend& backend, const Rect& rect, float alpha, float scale
             if (l.height == 0) l.height = int(std::lround(px * 1.3f));
             lines.push_back(l);
         }
+        linesHeight = 0;
+        for (auto& l : lines) linesHeight += float(l.height);
     }
-    float total = 0;
-    for (auto& l : lines) total += float(l.height);
+    const float total = linesHeight;
     float y = rect.y;
     if (vertical == Align::Center) y = rect.y + (rect.height - total) * 0.5f;
     else if (vertical == Align::End) y = rect.y + rect.height - total;

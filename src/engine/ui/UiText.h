@@ -37,6 +37,7 @@ private:
     std::vector<std::string> layout(Backend& backend, int px, int width) const;
     Backend* owner = nullptr;
     std::vector<Line> lines;
+    float linesHeight = 0;   // of all the lines, added up when they are made
     std::string renderedText;
     int renderedSize = 0;
     int renderedWidth = 0;

@@ -21,7 +21,7 @@ TextureId CaptureBackend::loadTexture(const std::string& path, int pixelWidth, i
     t.width = pixelWidth;
     t.height = pixelHeight;
     TextureId id = nextId++;
-    textures.emplace(id, std::move(t));
+    textures.add(id, std::move(t));
     pictures.emplace(std::move(key), id);
     return id;
 }
@@ -39,19 +39,19 @@ TextureId CaptureBackend::renderText(const std::string& utf8, const TextStyle& s
     t.width = width;
     t.height = height;
     TextureId id = nextId++;
-    textures.emplace(id, std::move(t));
+    textures.add(id, std::move(t));
     return id;
 }
 
 void CaptureBackend::releaseTexture(TextureId id) {
-    auto it = textures.find(id);
-    if (it == textures.end()) return;
-    if (it->second.innerId) inner.releaseTexture(it->second.innerId);
+    Texture* t = textures.find(id);
+    if (!t) return;
+    if (t->innerId) inner.releaseTexture(t->innerId);
     // A picture's offscreen texture may serve other sizes too (a bitmap is one texture), so only
     // text textures are given back one by one.
-    if (it->second.drawnId && renderer && it->second.path.empty()) renderer->releaseTexture(it->second.drawnId);
-    if (!it->second.path.empty()) pictures.erase(std::make_tuple(it->second.path, it->second.width, it->second.height));
-    textures.erase(it);
+    if (t->drawnId && renderer && t->path.empty()) renderer->releaseTexture(t->drawnId);
+    if (!t->path.empty()) pictures.erase(std::make_tuple(t->path, t->width, t->height));
+    textures.erase(id);
 }
 
 Backend* CaptureBackend::offscreen() {
@@ -113,9 +113,9 @@ TextureId CaptureBackend::drawnTexture(Texture& t) {
 }
 
 void CaptureBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
-    auto it = textures.find(id);
-    if (it == textures.end()) return;
-    Texture& t = it->second;
+    Texture* found = textures.find(id);
+    if (!found) return;
+    Texture& t = *found;
     if (t.innerId) inner.drawTexture(t.innerId, dst, angleDeg, flipX, flipY, tint);
     if (!capturing() || !drawnTexture(t)) return;
     Rect to = dst;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
 #include "engine/backend/Backend.h"
+#include "platform/headless/TextureTable.h"
 
 // The driver's backend: everything goes to the headless backend, and a frame that a capture was
 // asked for is also drawn for real by an offscreen renderer, so that the screenshot file holds
@@ -84,7 +84,7 @@ private:
     bool factoryFailed = false;
     bool captureAsked = false;
     bool frameOpen = false;      // a captured frame is being drawn
-    std::unordered_map<TextureId, Texture> textures;
+    TextureTable<Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> pictures;
     TextureId nextId = 1;
 };

@@ -253,12 +253,35 @@ void Driver::emitLog(bool error, const std::string& text) {
     }
     // The pet logs every frame it runs to food, so log lines skip the general event path.
     if (!out) return;
-    std::string line = "{\"event\":\"log\",\"frame\":" + std::to_string(frameCount) + ",\"clock\":";
-    line += fakeClock ? "\"" + clockText() + "\"" : std::string("null");
+    std::string line;
+    line.reserve(96 + text.size());
+    line += "{\"event\":\"log\",\"frame\":";
+    line += std::to_string(frameCount);
+    line += ",\"clock\":";
+    if (fakeClock) {
+        line += '"';
+        line += clockText();
+        line += '"';
+    } else {
+        line += "null";
+    }
     line += error ? ",\"level\":\"error\",\"text\":" : ",\"level\":\"info\",\"text\":";
-    line += Json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    appendJsonString(line, text);
     line += '}';
     out(line);
+}
+
+void Driver::appendJsonString(std::string& line, const std::string& text) {
+    // Most log lines are plain printable ASCII, which JSON takes as it is between quotes; anything
+    // else (escapes, UTF-8, bytes that are not) goes through the JSON writer.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        line += Json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return;
+    }
+    line += '"';
+    line += text;
+    line += '"';
 }
 
 void Driver::emit(const std::string& name, const Json& members) {

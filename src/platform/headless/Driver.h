@@ -110,6 +110,7 @@ private:
     void emit(const std::string& name, const nlohmann::ordered_json& members = nlohmann::ordered_json::object());
     bool fail(const std::string& text);
     void emitLog(bool error, const std::string& text);
+    static void appendJsonString(std::string& line, const std::string& text);
     const std::string& clockText();
     void finishQuit();
 

@@ -123,12 +123,40 @@ std::optional<int64_t> FakeClock::parseIso8601(const std::string& text) {
     return seconds * kMicrosPerSecond + fractionMicros;
 }
 
+namespace {
+// Writes value as `width` decimal digits, leading zeros included.
+char* putDigits(char* at, unsigned value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = char('0' + value % 10);
+    return at + width;
+}
+}  // namespace
+
 std::string FakeClock::formatIsoUtcMillis(int64_t utcMicros) {
     using namespace std::chrono;
     int64_t millis = floorDiv(utcMicros, 1000);
     int64_t dayIndex = floorDiv(millis, 86'400'000);
     int64_t msOfDay = millis - dayIndex * 86'400'000;
     year_month_day date{sys_days{days{dayIndex}}};
+    const int year = static_cast<int>(date.year());
+    if (year >= 0 && year <= 9999) {
+        // Every event carries the time, so it is written digit by digit rather than by snprintf.
+        char text[24];
+        char* at = putDigits(text, unsigned(year), 4);
+        *at++ = '-';
+        at = putDigits(at, static_cast<unsigned>(date.month()), 2);
+        *at++ = '-';
+        at = putDigits(at, static_cast<unsigned>(date.day()), 2);
+        *at++ = 'T';
+        at = putDigits(at, unsigned(msOfDay / 3'600'000), 2);
+        *at++ = ':';
+        at = putDigits(at, unsigned(msOfDay / 60'000 % 60), 2);
+        *at++ = ':';
+        at = putDigits(at, unsigned(msOfDay / 1000 % 60), 2);
+        *at++ = '.';
+        at = putDigits(at, unsigned(msOfDay % 1000), 3);
+        *at++ = 'Z';
+        return std::string(text, at);
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),

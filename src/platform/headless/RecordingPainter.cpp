@@ -2,7 +2,7 @@
 
 TextureId RecordingPainter::loadTexture(const std::string& path, int /*pixelWidth*/, int /*pixelHeight*/) {
     auto [it, added] = pictures.try_emplace(path, nextTexture);
-    if (added) textures[nextTexture++] = Texture{path, false};
+    if (added) textures.add(nextTexture++, Texture{path, false});
     return it->second;
 }
 
@@ -10,7 +10,7 @@ TextureId RecordingPainter::renderText(const std::string& utf8, const TextStyle&
     width = measureText(utf8, style.fontSize, style.bold);
     height = style.fontSize + style.fontSize / 4;
     if (utf8.empty()) return 0;
-    textures[nextTexture] = Texture{utf8, true};
+    textures.add(nextTexture, Texture{utf8, true});
     return nextTexture++;
 }
 
@@ -20,7 +20,7 @@ int RecordingPainter::measureText(const std::string& utf8, int fontSize, bool /*
 
 void RecordingPainter::releaseTexture(TextureId id) {
     // Pictures stay loaded, as a window backend's cache keeps them.
-    if (auto it = textures.find(id); it != textures.end() && it->second.text) textures.erase(it);
+    if (const Texture* t = textures.find(id); t && t->text) textures.erase(id);
 }
 
 void RecordingPainter::beginFrame() {
@@ -28,20 +28,21 @@ void RecordingPainter::beginFrame() {
     viewport = Rect(0, 0, float(screenWidth()), float(screenHeight()));
 }
 
-void RecordingPainter::clear(Color color) {
+// Every drawn frame comes through here call by call: flattened, keeping one is a few stores.
+[[gnu::flatten]] void RecordingPainter::clear(Color color) {
     calls.push_back(DrawCall{DrawCall::Kind::Clear, 0, viewport, viewport, color});
 }
 
-void RecordingPainter::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
-    if (!textures.count(id)) return;   // as a window draws nothing for an unknown texture
+[[gnu::flatten]] void RecordingPainter::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
+    if (!textures.contains(id)) return;   // as a window draws nothing for an unknown texture
     calls.push_back(DrawCall{DrawCall::Kind::Texture, id, dst, viewport, tint, angleDeg, flipX, flipY});
 }
 
-void RecordingPainter::fillRect(const Rect& dst, Color color) {
+[[gnu::flatten]] void RecordingPainter::fillRect(const Rect& dst, Color color) {
     calls.push_back(DrawCall{DrawCall::Kind::Fill, 0, dst, viewport, color});
 }
 
-void RecordingPainter::drawCircle(Vec2 center, float radius, Color color) {
+[[gnu::flatten]] void RecordingPainter::drawCircle(Vec2 center, float radius, Color color) {
     if (radius <= 0) return;
     calls.push_back(DrawCall{DrawCall::Kind::Circle, 0, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius),
                              viewport, color});
@@ -49,11 +50,11 @@ void RecordingPainter::drawCircle(Vec2 center, float radius, Color color) {
 
 const std::string& RecordingPainter::textureName(TextureId id) const {
     static const std::string none;
-    auto it = textures.find(id);
-    return it == textures.end() ? none : it->second.name;
+    const Texture* t = textures.find(id);
+    return t ? t->name : none;
 }
 
 bool RecordingPainter::isText(TextureId id) const {
-    auto it = textures.find(id);
-    return it != textures.end() && it->second.text;
+    const Texture* t = textures.find(id);
+    return t && t->text;
 }

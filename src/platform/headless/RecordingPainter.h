@@ -5,6 +5,7 @@
 
 #include "engine/backend/Backend.h"
 #include "platform/headless/DrawCall.h"
+#include "platform/headless/TextureTable.h"
 
 // The drawing half of a backend without a screen: no pixels, but every draw call of the frame
 // in order, so that sorting, interface drawing and overlays run and can be checked as in a
@@ -44,7 +45,7 @@ private:
     std::vector<DrawCall> calls;
     Rect viewport;
     std::unordered_map<std::string, TextureId> pictures;
-    std::unordered_map<TextureId, Texture> textures;
+    TextureTable<Texture> textures;
     TextureId nextTexture = 1;
     int presented = 0;
 };

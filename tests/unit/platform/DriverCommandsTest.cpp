@@ -13,6 +13,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
@@ -169,6 +170,28 @@ TEST_F(DriverCommandsTest, EventsStartWithNameFrameAndClockInThatOrder) {
     EXPECT_EQ(*scene, R"({"event":"scene","frame":0,"clock":"2024-01-01T00:00:00.000Z","name":"boot"})");
     EXPECT_EQ(lines.size(), driver->events().size());
     EXPECT_EQ(seen.updates, 0) << "no frame runs at launch";
+}
+
+// A run that keeps no events writes its log lines by a shorter path: the lines must be the same.
+TEST_F(DriverCommandsTest, StreamedLogLinesEqualKeptOnes) {
+    const std::vector<std::string> texts = {"SetPlayerAnimation:Dash", "", "a \"quote\" and a \\ backslash",
+                                            "tab\tand\nnewline", std::string("control \x01 and \x7f"),
+                                            "前回から3秒経過", "cut \xe5\x89 short", "slash / tilde ~"};
+    auto logLines = [&](bool keep) {
+        DriverOptions o = options();
+        o.keepEvents = keep;
+        lines.clear();
+        start(o);
+        EXPECT_TRUE(driver->ok());
+        const size_t before = lines.size();
+        for (const std::string& text : texts) Debug::log(text);
+        std::vector<std::string> logged(lines.begin() + std::ptrdiff_t(before), lines.end());
+        driver.reset();
+        return logged;
+    };
+    const std::vector<std::string> kept = logLines(true);
+    ASSERT_EQ(kept.size(), texts.size());
+    EXPECT_EQ(logLines(false), kept);
 }
 
 struct UnescapeCase {

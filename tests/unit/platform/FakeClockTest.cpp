@@ -56,6 +56,10 @@ TEST(FakeClockIso, FormatsUtcWithMillisecondsRoundingDown) {
         {1'704'067'200 * kSecond, "2024-01-01T00:00:00.000Z"},
         {1'709'208'000 * kSecond + 123'999, "2024-02-29T12:00:00.123Z"},
         {-1, "1969-12-31T23:59:59.999Z"},
+        // The ends of the date range, each field at its widest and with leading zeros.
+        {FakeClock::kEarliestMicros, "0001-01-01T00:00:00.000Z"},
+        {FakeClock::kLatestMicros, "9999-12-31T23:59:59.999Z"},
+        {-62'135'596'800 * kSecond + 9 * 86'400 * kSecond + 3'723'004'000, "0001-01-10T01:02:03.004Z"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FakeClock::formatIsoUtcMillis(c.micros), c.text) << c.micros;
