@@ -1,10 +1,13 @@
 #include "app/DesktopGame.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <mutex>
 #include <random>
 
 #include "engine/Debug.h"
@@ -30,6 +33,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/desktop/CodePages.h"
 #include "platform/desktop/DesktopHttpClient.h"
 #include "platform/desktop/DesktopNotificationService.h"
+#include "platform/desktop/HeldHttpClient.h"
 #include "core/Define.h"
 #include "platform/desktop/DialogOverlay.h"
 #include "platform/desktop/HouseAdClient.h"
@@ -78,7 +82,8 @@ std::string helperPath() {
 }
 
 // Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
-// and a count. The sink lives until exit, so a run at the end still gets its count.
+// and a count. The sink lives until exit, so a run at the end still gets its count. Workers log
+// too (the settings store's open, a font copy), so lines are written one at a time.
 void installLog() {
     std::error_code ec;
     std::filesystem::create_directories(UserFolders::state(), ec);
@@ -87,9 +92,26 @@ void installLog() {
         std::cerr << line << '\n';
         if (*file) *file << line << '\n' << std::flush;
     });
-    Debug::setSink([log](Debug::Level level, const std::string& text) {
+    auto writing = std::make_shared<std::mutex>();
+    Debug::setSink([log, writing](Debug::Level level, const std::string& text) {
+        std::lock_guard<std::mutex> one(*writing);
         log->line(level == Debug::Level::Error ? "error: " + text : text);
     });
+}
+
+// SQLite's open and check of the store need nothing of SDL's, whose start keeps the main thread
+// busy far longer, so a store that is there and sound is opened beside it. That open writes
+// nothing, so a window that turns out to have no display has changed nothing; anything else (a
+// first launch, earlier settings to move, a damaged store) is opened once the window is sure.
+std::future<std::unique_ptr<SqliteSettings>> openIntactAside(const std::string& dir) {
+    return std::async(std::launch::async, [dir] { return SqliteSettings::openIntact(SqliteSettings::defaultPathIn(dir)); });
+}
+
+std::unique_ptr<SqliteSettings> openSettings(const std::string& dir, bool moveEarlier) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (moveEarlier) moveEarlierSettings(dir);
+    return SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
 }
 
 // SDL falls back to its offscreen driver when there is no display: the game would run unseen.
@@ -118,6 +140,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     }
 
     installLog();
+    const std::string dir = dataFolder(o);
+    auto opening = openIntactAside(dir);
     SdlOptions sdl;
     sdl.width = o.width;
     sdl.height = o.height;
@@ -135,16 +159,17 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
-    std::string dir = dataFolder(o);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!o.dataDir) moveEarlierSettings(dir);
-    auto settings = SqliteSettings::open(SqliteSettings::defaultPathIn(dir));
+    auto settings = opening.get();
+    if (!settings) settings = openSettings(dir, !o.dataDir);
     if (!settings) return 1;
     // Loading the libraries, reading the options and opening the window, the renderer and the
     // settings ran code that runs once, and the kernel mapped much more of each library around it:
     // none of that is kept resident for the hours a window stays open.
     CodePages::releaseInBackground();
+    // Until the first picture is up, what the game writes is kept in memory and then written in
+    // one go (a save asked for meanwhile is done then): the log's first sync after a launch would
+    // otherwise hold up that picture. Nothing is lost at an exit before it, which writes it all.
+    settings->beginBatch();
     DialogQueue dialogs;
     SystemClock clock;
     Random random(o.seed ? *o.seed : std::random_device{}());
@@ -157,7 +182,8 @@ int DesktopGame::run(const DesktopOptions& o) {
     platform.random = &random;
     platform.urls = &urls;
     DesktopHttpClient http;
-    platform.http = &http;
+    HeldHttpClient heldHttp(http);
+    platform.http = &heldHttp;
     SharePanel::Services shareServices;
     shareServices.clipboard = backend.get();
     shareServices.clock = &clock;
@@ -203,13 +229,32 @@ int DesktopGame::run(const DesktopOptions& o) {
     script.attachAds(houseAds);
 
     FrameLimiter limiter(engine.targetFrameRate);
+    // What the first picture does not need comes right after it: the writes held since the
+    // launch, the requests asked for meanwhile, then the sound device (the music, already
+    // started, sounds from then on). It is not game time: the next frame's step is what it would
+    // have been without it.
+    bool started = false;
+    auto finishStart = [&] {
+        if (started) return;
+        started = true;
+        const auto begun = std::chrono::steady_clock::now();
+        settings->endBatch();
+        heldHttp.letGo();
+        backend->openAudio();
+        limiter.leaveOut(std::chrono::steady_clock::now() - begun);
+    };
+    // Leaving before any picture: the held writes are written first, for the save that follows.
+    auto endHeldWrites = [&] {
+        if (!started) settings->endBatch();
+        started = true;
+    };
     double elapsed = 0;
     while (!quit && !script.finished()) {
         double dt = limiter.waitForNextFrame();
         elapsed += dt;
         script.beforeFrame(elapsed);
         // Replies that arrived since the last frame are handed to their tasks; nothing waits here.
-        http.poll();
+        heldHttp.poll();
         const std::string scene = engine.scenes().currentName();
         const bool inMainScene = scene == DefaultScene::kName;
         engine.frame(dt);
@@ -220,11 +265,14 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (o.firstFrameExit && inMainScene) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
             std::cout << "first_frame_us " << ProcessClock::sinceStartUs(-1) << std::endl;
+            finishStart();
             return 0;
         }
+        if (engine.framesDrawn() > 0) finishStart();
         if (o.seconds > 0 && elapsed >= o.seconds) break;
     }
     Debug::log("frames run: " + std::to_string(engine.frameCount()) + ", drawn: " + std::to_string(engine.framesDrawn()));
+    endHeldWrites();
     // What the player leaves is kept first; then, closing the window being leaving the game as
     // going to the background is on a phone, the reminders are written and their helper started,
     // without waiting for its answer.

@@ -2,6 +2,7 @@
 # The naming panel in the real window under Xvfb, typed as a player types: the field is clicked,
 # the old name erased with BackSpace, Japanese typed as X key events and the rest pasted from the
 # clipboard with a line break, which ends the editing. The saved name is read back by the driver.
+# The typing gets ten seconds of the game's time: xdotool on a loaded machine can take several.
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -21,7 +22,7 @@ wait 0.5
 button name
 wait 0.5
 screenshot $work/panel.png
-wait 6
+wait 10
 screenshot $work/typed.png
 wait 0.2
 button ok

@@ -110,6 +110,13 @@ Check checkContents(sqlite3* db, const std::string& path, SettingsRows* rows) {
     return c;
 }
 
+// Asks only: the journal mode as the file has it.
+bool inWriteAheadLog(sqlite3* db) {
+    int rc = SQLITE_OK;
+    StmtHandle mode = prepare(db, "PRAGMA journal_mode", rc);
+    return rc == SQLITE_OK && sqlite3_step(mode.get()) == SQLITE_ROW && columnText(mode.get(), 0) == "wal";
+}
+
 std::string checkMessage(sqlite3* db, const Check& c) {
     return c.what + ": " + (c.verdict.empty() ? describe(db, c.rc) : c.verdict);
 }
@@ -185,6 +192,17 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& path) {
     return nullptr;
 }
 
+std::unique_ptr<SqliteSettings> SqliteSettings::openIntact(const std::string& path) {
+    std::error_code ec;
+    // A rollback journal left beside it is replayed by the first reader: that is open()'s to do.
+    if (!std::filesystem::exists(path, ec) || std::filesystem::exists(path + "-journal", ec)) return nullptr;
+    if (inspect(path).failure != Failure::None) return nullptr;
+    Attempt attempt = tryOpen(path, true);
+    if (!attempt.store || sqlite3_db_readonly(attempt.store->db, "main") != 0) return nullptr;
+    Debug::log("settings: opened " + path + " (" + std::to_string(attempt.store->values.size()) + " keys)");
+    return std::move(attempt.store);
+}
+
 SqliteSettings::Attempt SqliteSettings::inspect(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
@@ -198,9 +216,10 @@ SqliteSettings::Attempt SqliteSettings::inspect(const std::string& path) {
     return {nullptr, Failure::Damaged, checkMessage(db.get(), c)};
 }
 
-SqliteSettings::Attempt SqliteSettings::tryOpen(const std::string& path) {
+SqliteSettings::Attempt SqliteSettings::tryOpen(const std::string& path, bool onlyIfIntact) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int create = onlyIfIntact ? 0 : SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | create, nullptr);
     DbHandle db(raw);
     if (rc != SQLITE_OK) {
         return {nullptr, Failure::Unavailable, db ? describe(db.get(), rc) : "out of memory"};
@@ -221,6 +240,7 @@ SqliteSettings::Attempt SqliteSettings::tryOpen(const std::string& path) {
     if (c.rc != SQLITE_OK) {
         return {nullptr, isDamage(c.rc) ? Failure::Damaged : Failure::Unavailable, checkMessage(db.get(), c)};
     }
+    if (onlyIfIntact && (!c.hasTable || !inWriteAheadLog(db.get()))) return {nullptr, Failure::Unavailable, "not kept yet"};
 
     StmtHandle journal = prepare(db.get(), "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return failed("journal mode", rc);

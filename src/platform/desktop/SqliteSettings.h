@@ -33,6 +33,11 @@ public:
     // into a fresh store in its place, and it is moved aside (never overwritten); null only
     // when no store can be had at the path at all.
     static std::unique_ptr<SqliteSettings> open(const std::string& path);
+    // The store at the path when it is there, sound, writable and already kept as open() keeps it
+    // (its table, the write-ahead log), so that opening it writes nothing; null otherwise, with
+    // nothing changed, leaving the rest to open(). Safe to call before anyone knows whether the
+    // store will be used.
+    static std::unique_ptr<SqliteSettings> openIntact(const std::string& path);
     static std::string defaultPathIn(const std::string& dir);
 
     ~SqliteSettings() override;
@@ -64,7 +69,7 @@ private:
 
     SqliteSettings(std::string path, sqlite3* db);
     static Attempt inspect(const std::string& path);
-    static Attempt tryOpen(const std::string& path);
+    static Attempt tryOpen(const std::string& path, bool onlyIfIntact = false);
     static std::unique_ptr<SqliteSettings> replaceDamaged(const std::string& path, const std::string& why);
     static std::optional<std::string> moveAside(const std::string& path);
     bool prepareStatements();

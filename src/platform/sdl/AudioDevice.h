@@ -15,7 +15,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // False, with SDL's reason in `error`, when there is no device to open.
+    // False, with SDL's reason in `error`, when there is no device to open. The mixer can be fed
+    // before: what it holds then starts to sound here.
     bool open(std::string& error);
     int rate() const { return sampleRate; }
 

@@ -12,6 +12,12 @@ public:
     // The next frame is due at once and counts one period, as the first does; pacing starts again
     // from it.
     void restart() { first = true; }
+    // Time spent outside the frames (work left until after the first picture) is no game time: the
+    // next frame comes that much later and counts what it would have counted without it.
+    void leaveOut(std::chrono::steady_clock::duration spent) {
+        deadline += spent;
+        previous += spent;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;

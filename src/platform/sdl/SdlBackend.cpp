@@ -195,6 +195,7 @@ bool SdlBackend::openOffscreen(const SdlOptions& options) {
 }
 
 void SdlBackend::initPicturesAndText() {
+    if (ttfInit) return;
     if (TTF_Init() != 0)
         Debug::logError(std::string("SDL_ttf initialisation failed: ") + TTF_GetError());
     else
@@ -206,6 +207,9 @@ bool SdlBackend::open(const SdlOptions& options) {
     if (options.offscreen) return openOffscreen(options);
     // Asked first: the probe, if one is needed, runs while everything else opens.
     DrawPath drawPath(options.softwareRenderer, options.drawPathFile);
+    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
+    const bool facesKnown = readFontChoice();
+    if (facesKnown) openLightFacesAside();
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -217,8 +221,7 @@ bool SdlBackend::open(const SdlOptions& options) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
     }
-    if (!options.pictureCache.empty()) fontChoiceFile = options.pictureCache + "/fonts.txt";
-    if (!readFontChoice()) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
+    if (!facesKnown) fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
 
     // Sprites are drawn scaled and rotated; nearest sampling would make them jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -253,20 +256,23 @@ bool SdlBackend::open(const SdlOptions& options) {
 
     initPicturesAndText();
 
-    openAudio();
+    // Sounds are mixed from the start; the device they sound on opens later (openAudio).
+    audio = std::make_unique<AudioDevice>(kMixerRate, kChannels);
+    sounds.setMixerRate(audio->rate());
     return true;
 }
 
 void SdlBackend::openAudio() {
+    if (!audio || audioInit) return;
     // Sound is optional: a machine without an audio device still runs the game, silently, and
     // says so in one line. ALSA would print its own search for a device on stderr otherwise.
     snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::log(sdlError("no sound device, playing silently"));
+        audio.reset();
         return;
     }
     audioInit = true;
-    audio = std::make_unique<AudioDevice>(kMixerRate, kChannels);
     std::string error;
     if (!audio->open(error)) {
         Debug::log("no sound device, playing silently: " + error);
@@ -274,7 +280,6 @@ void SdlBackend::openAudio() {
         return;
     }
     audioOpen = true;
-    sounds.setMixerRate(audio->rate());
 }
 
 SdlBackend::~SdlBackend() {
@@ -292,6 +297,7 @@ SdlBackend::~SdlBackend() {
     // Silenced, but not closed: closing waits for the device to drain (SDL's ALSA driver sleeps
     // two buffers, 46 ms), and the process that ends next closes it at once.
     audio.reset();
+    takeFacesOpenedAside();
     // A light copy being written is finished, so that the next launch has it.
     if (lightFacesWriting.valid())
         lightFacesWriting.wait();
@@ -604,6 +610,44 @@ void SdlBackend::findLightFaces() {
     });
 }
 
+void SdlBackend::openLightFacesAside() {
+    if (fontCache.empty()) return;
+    initPicturesAndText();
+    if (!ttfInit) return;
+    // Only copies written by an earlier launch; writing the missing ones waits for the first text.
+    std::vector<std::string> files;
+    for (const FontFace* face : {&regularFace, &boldFace}) {
+        std::string entry = FontSubset::entryFor(fontCache, face->file, face->index);
+        std::error_code ec;
+        if (!entry.empty() && std::filesystem::is_regular_file(entry, ec) &&
+            std::find(files.begin(), files.end(), entry) == files.end())
+            files.push_back(entry);
+    }
+    if (files.empty()) return;
+    // FreeType is used by nothing else until the first text, which waits for this.
+    facesOpening = std::async(std::launch::async, [files] {
+        // Any size: each use sets its own.
+        constexpr int kOpeningSize = 16;
+        std::vector<std::pair<std::string, OpenFont>> opened;
+        for (const std::string& file : files)
+            if (TTF_Font* font = openFace(file, 0, kOpeningSize)) opened.push_back({file, OpenFont{font, kOpeningSize, 0}});
+        return opened;
+    });
+}
+
+void SdlBackend::takeFacesOpenedAside() {
+    if (!facesOpening.valid()) return;
+    // One that failed is opened again when first needed, which says why.
+    for (auto& [file, opened] : facesOpening.get()) fonts.emplace(std::make_pair(file, 0), opened);
+}
+
+TTF_Font* SdlBackend::openFace(const std::string& file, int index, int size) {
+    // Through our own reader: from SDL's stdio stream, FreeType's many small reads cost a system
+    // call or two each.
+    SDL_RWops* source = FileReader::open(file);
+    return source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
+}
+
 bool SdlBackend::readFontChoice() {
     if (fontChoiceFile.empty()) return false;
     std::ifstream in(fontChoiceFile);
@@ -649,14 +693,12 @@ TTF_Font* SdlBackend::font(int size, bool bold, const std::string& text) {
 TTF_Font* SdlBackend::sizedFont(const std::string& file, int index, int size, bool synthesiseBold) {
     // One open font a face, its size and style set for each use: a CJK face opened at every size
     // costs megabytes of FreeType memory each.
+    takeFacesOpenedAside();
     auto key = std::make_pair(file, index);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         OpenFont opened;
-        // Through our own reader: from SDL's stdio stream, FreeType's many small reads cost a system
-        // call or two each.
-        SDL_RWops* source = FileReader::open(file);
-        opened.font = source ? TTF_OpenFontIndexRW(source, 1, size, index) : nullptr;
+        opened.font = openFace(file, index, size);
         opened.size = size;
         if (!opened.font)
             Debug::logError("could not open font " + file + ": " + TTF_GetError());
@@ -907,7 +949,7 @@ ChannelId SdlBackend::startOnFreeChannel(ClipId clip, float volume, bool loop) {
     if (!sounds.known(clip))
         return -1;
     int index = -1;
-    if (audioOpen) {
+    if (audio) {
         index = freeVoice(clip, volume, loop);
         if (index < 0)
             return -1;
@@ -952,7 +994,7 @@ void SdlBackend::playOneShot(ClipId clip, float volume) { startOnFreeChannel(cli
 
 void SdlBackend::setChannelVolume(ChannelId channel, float volume) {
     int index = liveChannel(channel);
-    if (audioOpen && index >= 0)
+    if (audio && index >= 0)
         audio->withMixer([&](Mixer& mixer) { mixer.setVolume(index, volume); });
 }
 
@@ -961,6 +1003,6 @@ void SdlBackend::stopChannel(ChannelId channel) {
     if (index < 0)
         return;
     channelOwner[size_t(index)] = 0;
-    if (audioOpen)
+    if (audio)
         audio->withMixer([&](Mixer& mixer) { mixer.stop(index); });
 }

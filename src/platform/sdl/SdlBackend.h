@@ -75,6 +75,9 @@ public:
     void playOneShot(ClipId clip, float volume) override;
 
     bool audioAvailable() const { return audioOpen; }
+    // Opens the sound device, once; until then sounds go to the mixer and start when it opens.
+    // Opening takes a sound server's round trips, so the game does it after its first picture.
+    void openAudio();
 
 private:
     static void pasteInto(InputEvents& out, const SDL_Keysym& key);
@@ -120,13 +123,17 @@ private:
     TTF_Font* sizedFont(const std::string& file, int index, int size, bool synthesiseBold);
     // Finds the faces' light copies; those still missing are written on a worker, for later launches.
     void findLightFaces();
+    // On a launch that knows its faces, their light copies are opened on a worker while SDL's
+    // video starts; the first text takes them over.
+    void openLightFacesAside();
+    void takeFacesOpenedAside();
+    static TTF_Font* openFace(const std::string& file, int index, int size);
     std::string fontCache;
     std::future<void> lightFacesWriting;
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
     int freeVoice(ClipId clip, float volume, bool loop);
     int liveChannel(ChannelId channel) const;
-    void openAudio();
 
     static constexpr int kChannels = 16;
 
@@ -138,6 +145,7 @@ private:
     const SdlImageLibrary* images();
     bool ttfInit = false;
     bool audioOpen = false;
+    // The mixer, from the window's opening; dropped when no sound device opens.
     std::unique_ptr<AudioDevice> audio;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -166,6 +174,7 @@ private:
         int style = 0;
     };
     std::map<std::pair<std::string, int>, OpenFont> fonts;   // by file and face index
+    std::future<std::vector<std::pair<std::string, OpenFont>>> facesOpening;   // light copies, by file
 
     SoundBank sounds;
     // What each channel last started, so that a stale id cannot stop a later sound.

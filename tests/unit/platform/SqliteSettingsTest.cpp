@@ -570,3 +570,51 @@ TEST_F(SqliteSettingsTest, AHotJournalIsRolledBackNotTakenForDamage) {
     EXPECT_EQ(store->getString("key1", ""), std::string(200, 'b'));
     EXPECT_EQ(store->entries().size(), 300u);
 }
+
+// Opening an intact store is left to a worker before anyone knows whether the window will show,
+// so it must write nothing; every other kind of file is left as it was, for open() to deal with.
+TEST_F(SqliteSettingsTest, OnlyAnIntactStoreIsOpenedAheadAndNothingElseIsTouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;   // null: no file at all
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"kept store", [](const std::string& file) { writeRealStore(file); }, true},
+        {"store with recent changes in its log", writeStoreWithLog, true},
+        {"no store", nullptr, false},
+        {"not a database", [](const std::string& file) { writeBytes(file, std::string(4096, 'x')); }, false},
+        {"truncated store",
+         [](const std::string& file) {
+             writeRealStore(file);
+             fs::resize_file(file, fs::file_size(file) / 2);
+         },
+         false},
+        {"database without the table", [](const std::string& file) { execRaw(file, "CREATE TABLE other(x)"); }, false},
+        {"store in rollback mode",
+         [](const std::string& file) {
+             writeRealStore(file);
+             execRaw(file, "PRAGMA journal_mode=DELETE");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        const std::string file = SqliteSettings::defaultPathIn(folder.string());
+        if (c.make) c.make(file);
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::directory_iterator(folder)) before[entry.path().string()] = readBytes(entry.path());
+
+        auto store = SqliteSettings::openIntact(file);
+        EXPECT_EQ(store != nullptr, c.opens);
+        if (store) EXPECT_EQ(store->getString("key7"), std::string(200, 'a' + 7));
+        store.reset();
+        if (c.opens) continue;
+        std::map<std::string, std::string> after;
+        for (const auto& entry : fs::directory_iterator(folder)) after[entry.path().string()] = readBytes(entry.path());
+        EXPECT_TRUE(before == after) << "the files changed";
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
