@@ -49,8 +49,8 @@ async function start(url, mark) {
     // The game's first picture of any scene: a first launch passes through a short scene first.
     firstPicture: m === 'hamsterFirstFrameMs' ? window.hamsterFirstPictureMs : window[m],
     wholeFrame: m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m],
-    pictures: Math.max(0, ...performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => r.responseEnd)),
-    svgs: performance.getEntriesByType('resource').filter((r) => /\.svg$/.test(r.name)).map((r) => new URL(r.name).pathname),
+    pictures: Math.max(0, ...performance.getEntriesByType('resource').filter((r) => /\.svg(\?|$)/.test(r.name)).map((r) => r.responseEnd)),
+    svgs: performance.getEntriesByType('resource').filter((r) => /\.svg(\?|$)/.test(r.name)).map((r) => new URL(r.name).pathname),
   }), mark);
   if (t.firstFrame === undefined) throw new Error(`${url}: no first frame within 3 s`);
   t.bytes = bytes;

@@ -81,5 +81,21 @@ foreach(name ${WEB_FIRST_SCREEN})
   string(APPEND WEB_PICTURES "'assets/sprites/${name}.svg', ")
 endforeach()
 string(REGEX REPLACE ", $" "" WEB_PICTURES "${WEB_PICTURES}")
-configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${WEB_DIR}/index.html @ONLY)
 add_dependencies(hamster hamster_assets)
+
+# The page names every file under its version, so it is made once the module is linked and the
+# assets are made, and again whenever one of them changes.
+file(WRITE ${WEB_GENERATED}/WebPageInputs.cmake.new "set(WEB_PICTURES \"${WEB_PICTURES}\")\nset(WEB_ASSETS \"${WEB_ASSET_PATHS}\")\n")
+file(COPY_FILE ${WEB_GENERATED}/WebPageInputs.cmake.new ${WEB_GENERATED}/WebPageInputs.cmake ONLY_IF_DIFFERENT)
+set(WEB_ASSET_FULL_PATHS)
+foreach(rel ${WEB_ASSET_PATHS})
+  list(APPEND WEB_ASSET_FULL_PATHS ${ASSET_DIR}/${rel})
+endforeach()
+add_custom_command(OUTPUT ${WEB_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/platform/web/index.html -DWEB_DIR=${WEB_DIR}
+          -DINPUTS=${WEB_GENERATED}/WebPageInputs.cmake -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
+  DEPENDS hamster ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
+          ${WEB_GENERATED}/WebPageInputs.cmake ${WEB_ASSET_FULL_PATHS}
+  COMMENT "Writing the web page with its files' versions"
+  VERBATIM)
+add_custom_target(hamster_page ALL DEPENDS ${WEB_DIR}/index.html)

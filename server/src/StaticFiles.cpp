@@ -1,6 +1,7 @@
 #include "StaticFiles.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ struct StaticFiles::Entry {
     off_t size = 0;
     int64_t mtimeNs = 0;
     std::string contentType, etag;
+    std::string version;   // the first 16 hex digits of the SHA-256 of the bytes
     std::shared_ptr<const std::string> body, gzip;
     bool gzipTried = false;
     uint64_t lastUse = 0;
@@ -37,6 +39,20 @@ std::string hex(uint64_t value) {
     static const char* digits = "0123456789abcdef";
     std::string out;
     do out.insert(out.begin(), digits[value & 15]); while (value >>= 4);
+    return out;
+}
+
+// How the build names a file's version in its address (?v=): the start of its content's SHA-256.
+std::string versionOf(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
+    std::string out;
+    for (unsigned int i = 0; i < 8 && i < size; ++i) {
+        static const char* digits = "0123456789abcdef";
+        out += digits[digest[i] >> 4];
+        out += digits[digest[i] & 15];
+    }
     return out;
 }
 
@@ -155,9 +171,13 @@ Reply StaticFiles::serve(const Request& request) {
     if (!entry) return status(404, "not found\n");
     Reply r;
     r.contentType = entry->contentType;
-    // The build's file names do not change with their contents, so every reply is checked again
-    // against its tag; a long max-age would keep an old script beside a new module.
-    r.cacheControl = "no-cache";
+    // An address that names the file's version (?v=, as the page the build made names each file)
+    // can be kept by the browser without asking again: other bytes get another address. Any other
+    // address is checked again against its tag each time, so an old script never stays beside a
+    // new module; a version that is not the file's own any more is not kept either.
+    const auto asked = request.query.find("v");
+    const bool versioned = asked != request.query.end() && !entry->version.empty() && asked->second == entry->version;
+    r.cacheControl = versioned ? "public, max-age=31536000, immutable" : "no-cache";
     r.headers.emplace_back("X-Content-Type-Options", "nosniff");
     r.etag = entry->etag;
     r.sharedBody = entry->body;
@@ -199,6 +219,7 @@ std::shared_ptr<StaticFiles::Entry> StaticFiles::entryFor(const std::string& rea
     entry->mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     entry->contentType = ContentType::forPath(real);
     entry->etag = "\"" + hex(uint64_t(st.st_size)) + "-" + hex(uint64_t(entry->mtimeNs)) + "\"";
+    entry->version = versionOf(*bytes);
     entry->body = std::make_shared<const std::string>(std::move(*bytes));
     std::lock_guard<std::mutex> guard(lock);
     forget(real);

@@ -132,6 +132,37 @@ TEST_F(StaticFilesTest, ARevalidationWithTheTagIsANotModifiedUntilTheFileChanges
     EXPECT_NE(after.header("etag"), before.header("etag"));
 }
 
+TEST_F(StaticFilesTest, OnlyAnAddressNamingTheFilesOwnVersionIsKeptWithoutAskingAgain) {
+    // The version is the start of the SHA-256 of the file's bytes (sha256sum of "versioned();\n").
+    const std::string version = "bbe7a26239a16737";
+    const std::string kept = "public, max-age=31536000, immutable";
+    WebFolder::write(folder.root / "v.js", "versioned();\n");
+    struct Case {
+        std::string target;
+        std::string cacheControl;
+    };
+    for (const Case& c : {Case{"/play/v.js?v=" + version, kept}, Case{"/play/v.js?lang=ja&v=" + version, kept},
+                          Case{"/play/v.js", "no-cache"}, Case{"/play/v.js?v=0000000000000000", "no-cache"},
+                          Case{"/play/v.js?v=BBE7A26239A16737", "no-cache"}, Case{"/play/v.js?v=", "no-cache"}}) {
+        auto r = get(c.target);
+        EXPECT_EQ(r.status, 200) << c.target;
+        EXPECT_EQ(r.header("cache-control"), c.cacheControl) << c.target;
+        EXPECT_EQ(Gzip::decompress(r.body, 1 << 20).value_or(r.body), "versioned();\n") << c.target;
+    }
+    // A revalidation of a kept address says so again.
+    auto first = get("/play/v.js?v=" + version);
+    HttpTestClient::Headers h = kGzip;
+    h.emplace_back("If-None-Match", first.header("etag"));
+    auto again = get("/play/v.js?v=" + version, h);
+    EXPECT_EQ(again.status, 304);
+    EXPECT_EQ(again.header("cache-control"), kept);
+    // Once the file changes, its old version is an address to check again, and the new one is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WebFolder::write(folder.root / "v.js", "versioned(2);\n");
+    EXPECT_EQ(get("/play/v.js?v=" + version).header("cache-control"), "no-cache");
+    EXPECT_EQ(get("/play/v.js?v=ad51c4efab86640f").header("cache-control"), kept);
+}
+
 TEST_F(StaticFilesTest, HeadGivesTheHeadersOfGetWithoutTheBody) {
     auto got = get("/play/game.wasm");
     auto head = get("/play/game.wasm", kGzip, http::verb::head);

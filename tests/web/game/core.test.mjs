@@ -139,11 +139,37 @@ test('the first screen\'s pictures are fetched once, by the page, and a frame sh
   }
 });
 
+test('a returning player\'s module, script and pictures come from the browser\'s cache without asking again', async () => {
+  const { context, page, errors } = await phonePage();
+  const files = () => page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((r) => /\/(hamster\.(js|wasm)|assets\/.*\.svg)(\?|$)/.test(r.name))
+    .map((r) => ({ url: new URL(r.name), fromServer: r.transferSize > 0 })));
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  const first = await files();
+  await page.reload();
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  const again = await files();
+  const versions = await page.evaluate(() => window.hamsterVersions);
+  await context.close();
+  assert.deepEqual(errors, []);
+  for (const [name, list, fromServer] of [['first visit', first, true], ['reload', again, false]]) {
+    assert.ok(list.length >= 3, `${name}: ${list.length} files`);
+    for (const f of list) {
+      // Each asked for under its version, the start of the SHA-256 of the bytes the server has.
+      const key = decodeURIComponent(f.url.pathname).replace(/^.*?\/play\//, '');
+      assert.equal(f.url.searchParams.get('v'), versions[key], `${name}: ${f.url}`);
+      assert.equal(f.fromServer, fromServer, `${name}: ${f.url} from the server`);
+    }
+  }
+  assert.deepEqual(again.map((f) => f.url.pathname).sort(), first.map((f) => f.url.pathname).sort());
+});
+
 test('a module served under another type than application/wasm is compiled whole, and the game starts', async () => {
   const { context, page, errors } = await phonePage();
   const console = [];
   page.on('console', (m) => console.push(m.text()));
-  await page.route('**/hamster.wasm', async (route) => {
+  await page.route(/\/hamster\.wasm(\?|$)/, async (route) => {
     const response = await route.fetch();
     await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
   });

@@ -43,7 +43,7 @@ mergeInto(LibraryManager.library, {
     },
     fetch: function(id) {
       var a = HamsterAudio, clip = a.clips.get(id), ctx = a.ctx;
-      fetch(clip.url).then(function(r) {
+      fetch(HamsterCanvas.versioned(clip.url)).then(function(r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return r.arrayBuffer();
       }).then(function(bytes) {

@@ -54,6 +54,8 @@ mergeInto(LibraryManager.library, {
     },
     // The URL of an asset path: the game's asset folder is the page's assets/ folder.
     url: function(path) { return path.replace(/^\/+/, ''); },
+    // The address to fetch it at: under its version, which the browser keeps (see the page).
+    versioned: function(url) { return window.hamsterVersioned ? window.hamsterVersioned(url) : url; },
     image: function(url) {
       var c = HamsterCanvas, img = c.images.get(url);
       if (img) return img;
@@ -68,7 +70,7 @@ mergeInto(LibraryManager.library, {
       img.decoding = 'async';
       img.onload = function() { c.lost = true; };
       img.onerror = failed;
-      if (!early) img.src = url;
+      if (!early) img.src = c.versioned(url);
       c.images.set(url, img);
       return img;
     },
