@@ -22,17 +22,7 @@ void DrawRecorder::replay() {
         target->setDamage(stale ? Rect(0, 0, float(w), float(h)) : DamageArea::between(shown, recording, w, h));
     }
     target->beginFrame();
-    for (const DrawCommand& c : recording) {
-        switch (c.kind) {
-            case DrawCommand::Kind::Viewport: target->setViewport(c.rect); break;
-            case DrawCommand::Kind::Clear: target->clear(c.color); break;
-            case DrawCommand::Kind::Texture:
-                target->drawTexture(c.texture, c.rect, c.angle, c.flipX, c.flipY, c.color);
-                break;
-            case DrawCommand::Kind::Fill: target->fillRect(c.rect, c.color); break;
-            case DrawCommand::Kind::Circle: target->drawCircle({c.rect.x, c.rect.y}, c.rect.width, c.color); break;
-        }
-    }
+    target->drawCommands(recording.data(), recording.size());
     // Swapped rather than copied: the next frame's recording reuses the old storage.
     shown.swap(recording);
     stale = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 using TextureId = int;   // 0 means "none"
 using ClipId = int;      // 0 means "none"
 using ChannelId = int;   // -1 means "none"
+
+struct DrawCommand;
 
 struct PointerEvent {
     enum class Kind { Down, Up, Move } kind = Kind::Down;
@@ -76,6 +79,9 @@ public:
                              Color tint) = 0;
     virtual void fillRect(const Rect& dst, Color color) = 0;
     virtual void drawCircle(Vec2 center, float radius, Color color) = 0;
+    // A frame's calls kept by the engine, made in order between beginFrame and endFrame. A
+    // backend that keeps calls rather than pixels may take them all at once.
+    virtual void drawCommands(const DrawCommand* first, size_t count);
     virtual void endFrame() = 0;                             // present
     // Writes the frame drawn so far as PNG; false when it could not. Call it after the frame's
     // drawing and before endFrame: once presented, a back buffer's contents are undefined.

@@ -138,6 +138,25 @@ void CaptureBackend::drawCircle(Vec2 center, float radius, Color color) {
     if (capturing()) renderer->drawCircle(center, radius, color);
 }
 
+void CaptureBackend::drawCommands(const DrawCommand* first, size_t count) {
+    if (capturing()) {
+        Backend::drawCommands(first, count);
+        return;
+    }
+    forwarded.clear();
+    for (const DrawCommand* c = first; c != first + count; ++c) {
+        if (c->kind != DrawCommand::Kind::Texture) {
+            forwarded.push_back(*c);
+            continue;
+        }
+        // As drawTexture: a texture unknown here, or with nothing behind it, draws nothing.
+        const Texture* t = textures.find(c->texture);
+        if (!t || !t->innerId) continue;
+        forwarded.emplace_back(*c).texture = t->innerId;
+    }
+    inner.drawCommands(forwarded.data(), forwarded.size());
+}
+
 void CaptureBackend::endFrame() {
     inner.endFrame();
     if (capturing()) renderer->endFrame();

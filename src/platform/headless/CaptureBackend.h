@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "engine/DrawCommand.h"
 #include "engine/backend/Backend.h"
 #include "platform/headless/TextureTable.h"
 
@@ -47,6 +49,9 @@ public:
     void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawCircle(Vec2 center, float radius, Color color) override;
+    // Without a capture, the frame goes to the headless backend whole, its texture ids made the
+    // headless backend's.
+    void drawCommands(const DrawCommand* first, size_t count) override;
     void endFrame() override;
     bool savePng(const std::string& path) override;
     bool savePngRect(const std::string& path, const Rect& pixels) override;
@@ -87,4 +92,5 @@ private:
     TextureTable<Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> pictures;
     TextureId nextId = 1;
+    std::vector<DrawCommand> forwarded;   // kept from frame to frame for its storage
 };

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DrawCommand.h"
 #include "engine/backend/Backend.h"
 #include "platform/headless/DrawCall.h"
 #include "platform/headless/TextureTable.h"
@@ -22,15 +23,24 @@ public:
     // Every frame drawn is recorded whole.
     bool wantsDamage() const override { return false; }
     void beginFrame() override;
-    void setViewport(const Rect& pixels) override { viewport = pixels; }
+    void setViewport(const Rect& pixels) override {
+        settle();
+        viewport = pixels;
+    }
     void clear(Color color) override;
     void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawCircle(Vec2 center, float radius, Color color) override;
+    // Kept as they came and turned into draw calls only when something looks at them or could
+    // change what they mean (a texture made or released, a call made one by one).
+    void drawCommands(const DrawCommand* first, size_t count) override;
     void endFrame() override { ++presented; }
     bool savePng(const std::string& /*path*/) override { return false; }
 
-    const std::vector<DrawCall>& frameCalls() const { return calls; }
+    const std::vector<DrawCall>& frameCalls() const {
+        settle();
+        return calls;
+    }
     // Frames drawn and presented so far: a frame that would show the same picture is neither.
     int framesPresented() const { return presented; }
     // The picture's path or the text a texture was made from; empty for an unknown id.
@@ -42,7 +52,18 @@ private:
         std::string name;
         bool text = false;
     };
+    // Turns the commands taken whole into draw calls, as if they had come one by one.
+    void settle() const {
+        if (!pending.empty()) const_cast<RecordingPainter*>(this)->settlePending();
+    }
+    void settlePending();
+    void clearNow(Color color);
+    void drawTextureNow(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint);
+    void fillRectNow(const Rect& dst, Color color);
+    void drawCircleNow(Vec2 center, float radius, Color color);
+
     std::vector<DrawCall> calls;
+    std::vector<DrawCommand> pending;
     Rect viewport;
     std::unordered_map<std::string, TextureId> pictures;
     TextureTable<Texture> textures;
