@@ -66,10 +66,12 @@ int Engine::sortingLayerIndex(const std::string& name) const {
 }
 
 int Engine::sortingLayerOf(const Renderer& r) const {
-    // Asked for every renderer every frame, and the names seldom change: one comparison, not a search.
+    // Asked for every renderer every frame, and the names seldom change: two numbers compared, not
+    // a search. A name's change stamps are never reused, and a copied renderer's name starts
+    // unstamped with the answer for the same value.
     Renderer::LayerSeen& seen = r.layerSeen;
-    if (seen.layers != sortingLayersSet || seen.name != r.sortingLayerName) {
-        seen.name = r.sortingLayerName;
+    if (seen.layers != sortingLayersSet || seen.nameChangedAt != r.sortingLayerName.changedAt()) {
+        seen.nameChangedAt = r.sortingLayerName.changedAt();
         seen.index = sortingLayerIndex(r.sortingLayerName);
         seen.layers = sortingLayersSet;
     }
