@@ -498,13 +498,17 @@ void Engine::pollInput() {
     InputEvents events;
     backendRef->pollInput(events);
     for (const PointerEvent& p : events.pointer) deliverPointer(p);
-    if (!events.textInput.empty() || events.backspace || events.enter || events.composition) {
+    if (!events.edits.empty() || events.composition) {
         for (UiInputField* f : findAll<UiInputField>()) {
             if (!f->focused) continue;
             if (events.composition) f->composition = *events.composition;
-            if (!events.textInput.empty()) f->insert(events.textInput);
-            if (events.backspace) f->backspace();
-            if (events.enter) f->insert("\n");
+            for (const TextEdit& edit : events.edits) {
+                switch (edit.kind) {
+                case TextEdit::Kind::Insert: f->insert(edit.text); break;
+                case TextEdit::Kind::Backspace: f->backspace(); break;
+                case TextEdit::Kind::Enter: f->insert("\n"); break;
+                }
+            }
         }
     }
     if (events.escape) deliverEscape();

@@ -2,7 +2,6 @@
 # The naming panel in the real window under Xvfb, typed as a player types: the field is clicked,
 # the old name erased with BackSpace, Japanese typed as X key events and the rest pasted from the
 # clipboard with a line break, which ends the editing. The saved name is read back by the driver.
-# The typing gets ten seconds of the game's time: xdotool on a loaded machine can take several.
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -22,7 +21,7 @@ wait 0.5
 button name
 wait 0.5
 screenshot $work/panel.png
-wait 10
+wait 6
 screenshot $work/typed.png
 wait 0.2
 button ok

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -20,17 +21,31 @@ struct PointerEvent {
     Vec2 position;       // screen pixels, origin top left
 };
 
+// One thing the keyboard did to the focused field.
+struct TextEdit {
+    enum class Kind { Insert, Backspace, Enter } kind = Kind::Insert;
+    std::string text;           // UTF-8, for Insert
+};
+
 struct InputEvents {
     std::vector<PointerEvent> pointer;
-    std::string textInput;      // UTF-8 typed this frame
+    // The field's edits this frame in the order they happened: a key erased and a character
+    // typed within one frame must not come out the other way round.
+    std::vector<TextEdit> edits;
     std::optional<std::string> composition;   // an input method's text being composed, when it changed
-    bool backspace = false;
-    bool enter = false;
     bool escape = false;        // the window's back/close action for dialogs
     bool quitRequested = false;
     bool focusLost = false;     // window minimised or hidden: the background hook
     bool focusGained = false;
     bool pictureLost = false;   // the window was uncovered or resized: what it showed is gone
+
+    void typed(std::string_view text) {
+        if (text.empty()) return;
+        if (edits.empty() || edits.back().kind != TextEdit::Kind::Insert) edits.push_back({TextEdit::Kind::Insert, {}});
+        edits.back().text += text;
+    }
+    void erased() { edits.push_back({TextEdit::Kind::Backspace, {}}); }
+    void entered() { edits.push_back({TextEdit::Kind::Enter, {}}); }
 };
 
 struct TextStyle {

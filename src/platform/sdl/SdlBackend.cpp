@@ -378,7 +378,7 @@ void SdlBackend::pollInput(InputEvents& out) {
             break;
         }
         case SDL_TEXTINPUT:
-            out.textInput += e.text.text;
+            out.typed(e.text.text);
             break;
         case SDL_TEXTEDITING:
             out.composition = e.edit.text;
@@ -389,9 +389,9 @@ void SdlBackend::pollInput(InputEvents& out) {
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
-            case SDLK_BACKSPACE: out.backspace = true; break;
+            case SDLK_BACKSPACE: out.erased(); break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: out.enter = true; break;
+            case SDLK_KP_ENTER: out.entered(); break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK: out.escape = true; break;
             case SDLK_v:
@@ -436,7 +436,7 @@ void SdlBackend::pasteInto(InputEvents& out, const SDL_Keysym& key) {
     if ((!ctrlV && !shiftInsert) || !SDL_IsTextInputActive() || !SDL_HasClipboardText()) return;
     // A pasted text arrives as typed text, line breaks included; the field decides what they mean.
     if (char* text = SDL_GetClipboardText()) {
-        out.textInput += text;
+        out.typed(text);
         SDL_free(text);
     }
 }

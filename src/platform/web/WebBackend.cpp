@@ -45,10 +45,13 @@ void WebBackend::readInput(const std::string& json, InputEvents& out) {
         e.position = Vec2(p[1].get<float>(), p[2].get<float>());
         out.pointer.push_back(e);
     }
-    out.textInput += in.value("t", std::string());
+    // The edits in order: a text typed, 1 for a key erasing, 2 for Enter.
+    for (const auto& k : in.value("k", nlohmann::json::array())) {
+        if (k.is_string()) out.typed(k.get<std::string>());
+        else if (k == 1) out.erased();
+        else if (k == 2) out.entered();
+    }
     if (in.contains("c") && in["c"].is_string()) out.composition = in["c"].get<std::string>();
-    out.backspace = out.backspace || in.value("b", false);
-    out.enter = out.enter || in.value("e", false);
     out.escape = out.escape || in.value("x", false);
 }
 

@@ -37,10 +37,10 @@ TEST(TextInputTest, AClickedFieldTakesTypedTextAndLosesTheFocusWhenHidden) {
     EXPECT_EQ(w.field->composition, "はむ") << "an input method's composition is shown, not yet typed";
     EXPECT_EQ(w.field->text, "");
     w.backend.pendingComposition = "";
-    w.backend.pendingText = "ハム";
+    w.backend.pendingKeys.typed("ハム");
     w.frames(1, 1.0 / 60);
     EXPECT_EQ(w.field->composition, "");
-    w.backend.pendingEnter = true;
+    w.backend.pendingKeys.entered();
     w.frames(1, 1.0 / 60);
     EXPECT_EQ(w.field->text, "ハム\n") << "Return reaches the field as a line feed; the panel decides what it means";
     EXPECT_EQ(w.changes, 2);
@@ -53,9 +53,25 @@ TEST(TextInputTest, AClickedFieldTakesTypedTextAndLosesTheFocusWhenHidden) {
     EXPECT_FALSE(w.field->focused);
     EXPECT_EQ(w.backend.textInputStops, 1) << "the input method closes with the focus";
     w.fieldObject->setActive(true);
-    w.backend.pendingText = "x";
+    w.backend.pendingKeys.typed("x");
     w.frames(1, 1.0 / 60);
     EXPECT_EQ(w.field->text, "ハム\n") << "a field shown again waits for a click";
+}
+
+TEST(TextInputTest, KeysWithinOneFrameReachTheFieldInTheOrderTheyCame) {
+    FieldWorld w;
+    w.backend.click({270, 480});
+    w.frames(1, 1.0 / 60);
+    w.field->insert("Hamster");
+    // A fast typist's keys, several to a frame.
+    for (int i = 0; i < 7; ++i) w.backend.pendingKeys.erased();
+    w.backend.pendingKeys.typed("ハ");
+    w.backend.pendingKeys.typed("ム");
+    w.backend.pendingKeys.erased();
+    w.backend.pendingKeys.typed("ム太郎");
+    w.backend.pendingKeys.entered();
+    w.frames(1, 1.0 / 60);
+    EXPECT_EQ(w.field->text, "ハム太郎\n");
 }
 
 TEST(TextInputTest, AClickBesideTheFieldTakesItsFocus) {

@@ -23,8 +23,7 @@ public:
     std::vector<PointerEvent> pendingPointer;  // handed to the next frame's input
     std::vector<AudioCall> audio;
     std::vector<std::string> loadedPaths;
-    std::string pendingText;                   // typed text handed to the next frame's input
-    bool pendingEnter = false;
+    InputEvents pendingKeys;                   // typed text, erasing and Enter handed to the next frame's input
     std::optional<std::string> pendingComposition;
     int textInputStarts = 0, textInputStops = 0;
     int glyphWidth = 0;                        // pixels per code point in measureText
@@ -37,10 +36,8 @@ public:
     void pollInput(InputEvents& out) override {
         out.pointer = std::move(pendingPointer);
         pendingPointer.clear();
-        out.textInput = std::move(pendingText);
-        pendingText.clear();
-        out.enter = pendingEnter;
-        pendingEnter = false;
+        out.edits = std::move(pendingKeys.edits);
+        pendingKeys.edits.clear();
         out.composition = std::move(pendingComposition);
         pendingComposition.reset();
     }

@@ -4,9 +4,9 @@
 mergeInto(LibraryManager.library, {
   $HamsterInput: {
     queue: [],
-    text: '',
+    edits: [],         // in order: typed text, 1 for Backspace, 2 for Enter
     composition: null,
-    backspace: false, enter: false, escape: false,
+    escape: false,
     active: null,      // the pointer id that is down
     field: null,
     wanted: false,     // the game wants text input
@@ -66,19 +66,19 @@ mergeInto(LibraryManager.library, {
       f.addEventListener('compositionend', function(e) {
         composing = false;
         s.composition = '';
-        s.text += e.data || '';
+        if (e.data) s.edits.push(e.data);
         f.value = '';
       });
       f.addEventListener('input', function() {
         if (composing) return;
-        if (f.value) s.text += f.value;
+        if (f.value) s.edits.push(f.value);
         f.value = '';
       });
       window.addEventListener('keydown', function(e) {
         gesture();
         if (e.isComposing) return;
-        if (e.key === 'Backspace') { s.backspace = true; if (document.activeElement === f) e.preventDefault(); }
-        else if (e.key === 'Enter') s.enter = true;
+        if (e.key === 'Backspace') { s.edits.push(1); if (document.activeElement === f) e.preventDefault(); }
+        else if (e.key === 'Enter') s.edits.push(2);
         else if (e.key === 'Escape') s.escape = true;
       });
       // Told at once: a hidden page gets no animation frames in which the game could hear it.
@@ -94,11 +94,11 @@ mergeInto(LibraryManager.library, {
   hamsterInputTake__deps: ['$HamsterInput'],
   hamsterInputTake: function() {
     var s = HamsterInput;
-    if (!s.queue.length && !s.text && s.composition === null && !s.backspace && !s.enter && !s.escape) return 0;
-    var out = {p: s.queue, t: s.text, b: s.backspace, e: s.enter, x: s.escape};
+    if (!s.queue.length && !s.edits.length && s.composition === null && !s.escape) return 0;
+    var out = {p: s.queue, k: s.edits, x: s.escape};
     if (s.composition !== null) out.c = s.composition;
-    s.queue = []; s.text = ''; s.composition = null;
-    s.backspace = s.enter = s.escape = false;
+    s.queue = []; s.edits = []; s.composition = null;
+    s.escape = false;
     return allocateUTF8(JSON.stringify(out));
   },
   hamsterInputText__deps: ['$HamsterInput'],
