@@ -50,7 +50,6 @@
 namespace {
 constexpr Color kInk{0.36f, 0.22f, 0.12f, 1};
 constexpr Color kCream{1.0f, 0.97f, 0.9f, 1};
-constexpr Color kShadow{0.2f, 0.12f, 0.05f, 0.45f};
 // The centre of the screen buttons above the bottom edge, clear of the banner ad's 75 units.
 constexpr float kButtonRowY = 136;
 
