@@ -61,9 +61,8 @@ public:
 
 private:
     bool same(const T& value) const {
-        if constexpr (std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>)
-            return std::memcmp(&v, &value, sizeof(T)) == 0;
-        else if constexpr (std::is_floating_point_v<T>)
+        if constexpr (std::is_floating_point_v<T> ||
+                      (std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>))
             return std::memcmp(&v, &value, sizeof(T)) == 0;
         else
             return v == value;
