@@ -99,8 +99,8 @@ void installLog() {
     });
 }
 
-// SQLite's open and check of the store need nothing of SDL's, whose start keeps the main thread
-// busy far longer, so a store that is there and sound is opened beside it. That open writes
+// SQLite's open and check of the store need nothing of SDL's, so a store that is there and sound
+// is opened beside the window's opening (started by the backend once SDL's video is up). That open writes
 // nothing, so a window that turns out to have no display has changed nothing; anything else (a
 // first launch, earlier settings to move, a damaged store) is opened once the window is sure.
 std::future<std::unique_ptr<SqliteSettings>> openIntactAside(const std::string& dir) {
@@ -141,8 +141,9 @@ int DesktopGame::run(const DesktopOptions& o) {
 
     installLog();
     const std::string dir = dataFolder(o);
-    auto opening = openIntactAside(dir);
+    std::future<std::unique_ptr<SqliteSettings>> opening;
     SdlOptions sdl;
+    sdl.besideWindow = [&opening, &dir] { opening = openIntactAside(dir); };
     sdl.width = o.width;
     sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
@@ -159,7 +160,7 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
-    auto settings = opening.get();
+    auto settings = opening.valid() ? opening.get() : nullptr;
     if (!settings) settings = openSettings(dir, !o.dataDir);
     if (!settings) return 1;
     // Loading the libraries, reading the options and opening the window, the renderer and the

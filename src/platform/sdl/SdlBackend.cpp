@@ -210,10 +210,8 @@ bool SdlBackend::open(const SdlOptions& options) {
     // Kept with the font copies, not the pictures: new or cleared pictures leave the fonts as they were.
     if (!options.fontCache.empty()) fontChoiceFile = options.fontCache + "/choice.txt";
     const bool facesKnown = readFontChoice();
-    // Either way the fonts are made ready while SDL's start waits on the display.
-    if (facesKnown)
-        openLightFacesAside();
-    else
+    // A first launch asks fontconfig for the faces, which takes long enough to start it at once.
+    if (!facesKnown)
         fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
@@ -222,6 +220,14 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
+    // Workers start only now: the X input method's start reads its compose table a character at
+    // a time through stdio, which takes a lock on every character once the process has a second
+    // thread (about 2 ms more here). The window, the renderer and the first frame's building
+    // still leave them the time they need.
+    if (facesKnown)
+        openLightFacesAside();
+    if (options.besideWindow)
+        options.besideWindow();
     if (!options.pictureCache.empty() || !options.shippedPictures.empty() || !options.bakePictures.empty()) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
