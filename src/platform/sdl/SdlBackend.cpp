@@ -17,6 +17,7 @@
 #include "platform/sdl/DrawPath.h"
 #include "platform/sdl/FileReader.h"
 #include "platform/sdl/FontSubset.h"
+#include "platform/sdl/PagePrefault.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlImageLibrary.h"
 
@@ -255,6 +256,11 @@ bool SdlBackend::open(const SdlOptions& options) {
     // The software renderer draws into a surface that keeps its pixels from frame to frame, so a
     // frame need only redraw what changed; a GPU's back buffer holds nothing after a present.
     keepsPicture = std::string(info.name) == "software";
+    // Drawn into the window's surface, the first frame writes every page of it, each a fault of
+    // its own (about 3 ms here); they are mapped beside the first frame's building instead.
+    if (keepsPicture && framebuffer && std::string(framebuffer) == "0")
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+            surfacePrefault = PagePrefault::inBackground(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -293,6 +299,9 @@ void SdlBackend::openAudio() {
 }
 
 SdlBackend::~SdlBackend() {
+    // The surface's pages are not let go while they are being mapped.
+    if (surfacePrefault.valid())
+        surfacePrefault.wait();
     // The window goes first, so that it is gone the moment the player closes it.
     for (auto& [id, t] : textures)
         SDL_DestroyTexture(t.texture);

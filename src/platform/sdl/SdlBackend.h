@@ -130,6 +130,7 @@ private:
     static TTF_Font* openFace(const std::string& file, int index, int size);
     std::string fontCache;
     std::future<void> lightFacesWriting;
+    std::future<void> surfacePrefault;   // the window surface's pages, mapped ahead of the first frame
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
     int freeVoice(ClipId clip, float volume, bool loop);
