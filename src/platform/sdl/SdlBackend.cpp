@@ -16,6 +16,7 @@
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
 #include "platform/sdl/FileReader.h"
+#include "platform/sdl/BlendFill.h"
 #include "platform/sdl/FontSubset.h"
 #include "platform/sdl/PagePrefault.h"
 #include "platform/sdl/RasterCache.h"
@@ -861,10 +862,31 @@ void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool
 void SdlBackend::fillRect(const Rect& dst, Color color) {
     if (clipEmpty)
         return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
+    const SDL_Color c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    if (blendIntoSurface(dst, c))
+        return;
+    // Blended at full alpha a colour is its own pixels: the plain fill gets there without the blend.
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
     SDL_RenderFillRectF(renderer, &rect);
+}
+
+bool SdlBackend::blendIntoSurface(const Rect& dst, SDL_Color colour) {
+    if (!keepsPicture || colour.a == 0 || colour.a == 255 || !(dst.width >= 1) || !(dst.height >= 1))
+        return false;
+    // The rectangle SDL's software renderer would fill: each edge cut to a whole pixel, then clipped.
+    SDL_Rect area{int(dst.x), int(dst.y), int(dst.width), int(dst.height)};
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area))
+            return true;
+    }
+    // What was queued before lands first; what comes after is drawn over the blend.
+    SDL_RenderFlush(renderer);
+    SDL_Surface* surface = offscreenTarget ? offscreenTarget : SDL_GetWindowSurface(window);
+    return surface && BlendFill::apply(surface, area, colour);
 }
 
 SDL_Texture* SdlBackend::circleTexture() {

@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlOptions.h"
 #include "platform/sdl/SoundBank.h"
 
+#include <SDL_pixels.h>
 #include <SDL_rect.h>
 
 struct SDL_Keysym;
@@ -100,6 +101,9 @@ private:
     Texture* lookupEntry(TextureId id);
     SDL_Texture* lookupTexture(TextureId id);
     SDL_Texture* circleTexture();
+    // A half-transparent fill blended straight into the software renderer's surface (BlendFill);
+    // false when it is left to the renderer.
+    bool blendIntoSurface(const Rect& dst, SDL_Color colour);
 
     struct FontFace {
         std::string file;
