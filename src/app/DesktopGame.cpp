@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <mutex>
@@ -25,6 +26,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #ifdef HAMSTER_HAVE_SDL
 #include <SDL.h>
 
+#include "app/QuickExit.h"
 #include "app/WindowScript.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -84,7 +86,7 @@ std::string helperPath() {
 // Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
 // and a count. The sink lives until exit, so a run at the end still gets its count. Workers log
 // too (the settings store's open, a font copy), so lines are written one at a time.
-void installLog() {
+std::function<void()> installLog() {
     std::error_code ec;
     std::filesystem::create_directories(UserFolders::state(), ec);
     auto file = std::make_shared<std::ofstream>(UserFolders::state() + "/hamster.log", std::ios::app);
@@ -97,6 +99,11 @@ void installLog() {
         std::lock_guard<std::mutex> one(*writing);
         log->line(level == Debug::Level::Error ? "error: " + text : text);
     });
+    // Writes the count of a run of repeats now, for an end that leaves the sink undone.
+    return [log, writing] {
+        std::lock_guard<std::mutex> one(*writing);
+        log->flush();
+    };
 }
 
 // SQLite's open and check of the store need nothing of SDL's, so a store that is there and sound
@@ -139,7 +146,7 @@ int DesktopGame::run(const DesktopOptions& o) {
         script.screenshotAt(o.screenshotAfter, o.screenshotPath);
     }
 
-    installLog();
+    const std::function<void()> finishLog = installLog();
     const std::string dir = dataFolder(o);
     std::future<std::unique_ptr<SqliteSettings>> opening;
     SdlOptions sdl;
@@ -249,6 +256,16 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (!started) settings->endBatch();
         started = true;
     };
+    // Once all is saved, the process ends without the teardown (QuickExit): the store is closed
+    // first (SQLite then moves its log into the file), a font copy finished and the log's last
+    // count of repeats written.
+    auto leave = [&](int status) {
+        if (!QuickExit::allowed()) return status;
+        backend->finishWrites();
+        settings.reset();
+        finishLog();
+        QuickExit::now(status);
+    };
     double elapsed = 0;
     while (!quit && !script.finished()) {
         double dt = limiter.waitForNextFrame();
@@ -267,7 +284,7 @@ int DesktopGame::run(const DesktopOptions& o) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
             std::cout << "first_frame_us " << ProcessClock::sinceStartUs(-1) << std::endl;
             finishStart();
-            return 0;
+            return leave(0);
         }
         if (engine.framesDrawn() > 0) finishStart();
         if (o.seconds > 0 && elapsed >= o.seconds) break;
@@ -280,7 +297,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     settings->save();
     notifications.leaving();
     engine.applicationPause(true);
-    return script.failed() ? 2 : 0;
+    return leave(script.failed() ? 2 : 0);
 }
 #else
 int DesktopGame::run(const DesktopOptions&) {

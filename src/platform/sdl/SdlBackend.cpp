@@ -299,6 +299,12 @@ void SdlBackend::openAudio() {
     audioOpen = true;
 }
 
+void SdlBackend::finishWrites() {
+    // A light copy being written is finished, so that the next launch has it.
+    if (lightFacesWriting.valid())
+        lightFacesWriting.wait();
+}
+
 SdlBackend::~SdlBackend() {
     // The surface's pages are not let go while they are being mapped.
     if (surfacePrefault.valid())
@@ -318,9 +324,7 @@ SdlBackend::~SdlBackend() {
     // two buffers, 46 ms), and the process that ends next closes it at once.
     audio.reset();
     takeFacesOpenedAside();
-    // A light copy being written is finished, so that the next launch has it.
-    if (lightFacesWriting.valid())
-        lightFacesWriting.wait();
+    finishWrites();
     for (auto& [key, f] : fonts)
         if (f.font)
             TTF_CloseFont(f.font);

@@ -79,6 +79,9 @@ public:
     // Opens the sound device, once; until then sounds go to the mixer and start when it opens.
     // Opening takes a sound server's round trips, so the game does it after its first picture.
     void openAudio();
+    // Waits for what is being written for the next launch (a face's light copy); the process
+    // may end without the rest of the teardown after it.
+    void finishWrites();
 
 private:
     static void pasteInto(InputEvents& out, const SDL_Keysym& key);
