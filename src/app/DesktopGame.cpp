@@ -49,6 +49,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/headless/ScriptCommand.h"
 #include "platform/desktop/XdgUserDirs.h"
 #include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/PagePrefault.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/DefaultScene.h"
@@ -173,7 +174,11 @@ int DesktopGame::run(const DesktopOptions& o) {
     // Loading the libraries, reading the options and opening the window, the renderer and the
     // settings ran code that runs once, and the kernel mapped much more of each library around it:
     // none of that is kept resident for the hours a window stays open.
-    CodePages::releaseInBackground();
+    // The first frame writes every page of the window's surface, a page fault each (about 3 ms
+    // here): the same worker maps them ahead, once the code pages have gone, so that the two
+    // never add up to a higher peak of memory.
+    const auto [surface, surfaceBytes] = backend->windowSurfaceMemory();
+    CodePages::releaseInBackground([surface, surfaceBytes] { PagePrefault::now(surface, surfaceBytes); });
     // Until the first picture is up, what the game writes is kept in memory and then written in
     // one go (a save asked for meanwhile is done then): the log's first sync after a launch would
     // otherwise hold up that picture. Nothing is lost at an exit before it, which writes it all.

@@ -18,7 +18,6 @@
 #include "platform/sdl/FileReader.h"
 #include "platform/sdl/BlendFill.h"
 #include "platform/sdl/FontSubset.h"
-#include "platform/sdl/PagePrefault.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlImageLibrary.h"
 
@@ -257,11 +256,7 @@ bool SdlBackend::open(const SdlOptions& options) {
     // The software renderer draws into a surface that keeps its pixels from frame to frame, so a
     // frame need only redraw what changed; a GPU's back buffer holds nothing after a present.
     keepsPicture = std::string(info.name) == "software";
-    // Drawn into the window's surface, the first frame writes every page of it, each a fault of
-    // its own (about 3 ms here); they are mapped beside the first frame's building instead.
-    if (keepsPicture && framebuffer && std::string(framebuffer) == "0")
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window))
-            surfacePrefault = PagePrefault::inBackground(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
+    drawsIntoWindowSurface = keepsPicture && framebuffer && std::string(framebuffer) == "0";
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -299,6 +294,12 @@ void SdlBackend::openAudio() {
     audioOpen = true;
 }
 
+std::pair<void*, std::size_t> SdlBackend::windowSurfaceMemory() {
+    SDL_Surface* surface = drawsIntoWindowSurface ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return {nullptr, 0};
+    return {surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h)};
+}
+
 void SdlBackend::finishWrites() {
     // A light copy being written is finished, so that the next launch has it.
     if (lightFacesWriting.valid())
@@ -306,9 +307,6 @@ void SdlBackend::finishWrites() {
 }
 
 SdlBackend::~SdlBackend() {
-    // The surface's pages are not let go while they are being mapped.
-    if (surfacePrefault.valid())
-        surfacePrefault.wait();
     // The window goes first, so that it is gone the moment the player closes it.
     for (auto& [id, t] : textures)
         SDL_DestroyTexture(t.texture);

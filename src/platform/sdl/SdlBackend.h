@@ -82,6 +82,9 @@ public:
     // Waits for what is being written for the next launch (a face's light copy); the process
     // may end without the rest of the teardown after it.
     void finishWrites();
+    // The memory of the window's surface when frames are drawn straight into it, else none: the
+    // first frame writes every page of it, which the caller may have mapped ahead (PagePrefault).
+    std::pair<void*, std::size_t> windowSurfaceMemory();
 
 private:
     static void pasteInto(InputEvents& out, const SDL_Keysym& key);
@@ -137,7 +140,6 @@ private:
     static TTF_Font* openFace(const std::string& file, int index, int size);
     std::string fontCache;
     std::future<void> lightFacesWriting;
-    std::future<void> surfacePrefault;   // the window surface's pages, mapped ahead of the first frame
 
     ChannelId startOnFreeChannel(ClipId clip, float volume, bool loop);
     int freeVoice(ClipId clip, float volume, bool loop);
@@ -161,7 +163,8 @@ private:
     int outputWidth = 0;
     int outputHeight = 0;
     bool clipEmpty = false;
-    bool keepsPicture = false;   // the renderer's surface holds the last frame until drawn over
+    bool keepsPicture = false;
+    bool drawsIntoWindowSurface = false;   // the renderer's surface holds the last frame until drawn over
     bool partialFrame = false;   // this frame redraws only `damage`
     SDL_Rect damage{};
 
