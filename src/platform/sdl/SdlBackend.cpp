@@ -791,19 +791,40 @@ void SdlBackend::setDamage(const Rect& pixels) {
 }
 
 void SdlBackend::beginFrame() {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (partialFrame) {
         // Only the damaged part is drawn again; the rest of the surface still shows the last frame.
         clipEmpty = damage.w == 0 || damage.h == 0;
         if (clipEmpty) return;
         SDL_RenderSetClipRect(renderer, &damage);
-        SDL_RenderFillRect(renderer, nullptr);
-        return;
+        frameArea = damage;
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clipEmpty = false;
+        frameArea = SDL_Rect{0, 0, outputWidth, outputHeight};
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    clipEmpty = false;
-    SDL_RenderClear(renderer);
+    // The frame starts black, but the black is drawn only if something comes before a clear that
+    // covers the whole frame (a camera's, as a rule), which would paint over it at once.
+    frameClearPending = true;
+}
+
+bool SdlBackend::clipCovers(const SDL_Rect& area) const {
+    if (!SDL_RenderIsClipEnabled(renderer)) return true;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    return clip.x <= area.x && clip.y <= area.y && clip.x + clip.w >= area.x + area.w && clip.y + clip.h >= area.y + area.h;
+}
+
+void SdlBackend::drawFrameClear() {
+    if (!frameClearPending) return;
+    frameClearPending = false;
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer, &frameArea);
+    SDL_RenderFillRect(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
 }
 
 void SdlBackend::setViewport(const Rect& pixels) {
@@ -833,6 +854,9 @@ void SdlBackend::setViewport(const Rect& pixels) {
 void SdlBackend::clear(Color color) {
     if (clipEmpty)
         return;
+    if (frameClearPending && clipCovers(frameArea))
+        frameClearPending = false;
+    drawFrameClear();
     // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
@@ -842,6 +866,7 @@ void SdlBackend::clear(Color color) {
 void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
     if (clipEmpty)
         return;
+    drawFrameClear();
     Texture* entry = lookupEntry(id);
     if (!entry)
         return;
@@ -864,6 +889,7 @@ void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool
 void SdlBackend::fillRect(const Rect& dst, Color color) {
     if (clipEmpty)
         return;
+    drawFrameClear();
     const SDL_Color c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (blendIntoSurface(dst, c))
         return;
@@ -927,6 +953,9 @@ void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
 }
 
 void SdlBackend::endFrame() {
+    if (!clipEmpty)
+        drawFrameClear();
+    frameClearPending = false;
     if (!partialFrame) {
         SDL_RenderPresent(renderer);
         return;
@@ -953,6 +982,8 @@ bool SdlBackend::savePngRect(const std::string& path, const Rect& pixels) {
 }
 
 bool SdlBackend::writePng(const std::string& path, int x, int y, int width, int height) {
+    if (!clipEmpty)
+        drawFrameClear();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         Debug::logError(sdlError("could not make the capture surface"));

@@ -110,6 +110,10 @@ private:
     // A half-transparent fill blended straight into the software renderer's surface (BlendFill);
     // false when it is left to the renderer.
     bool blendIntoSurface(const Rect& dst, SDL_Color colour);
+    // True when the current clip rectangle holds all of area.
+    bool clipCovers(const SDL_Rect& area) const;
+    // Draws the frame's black now if it is still to be drawn.
+    void drawFrameClear();
 
     struct FontFace {
         std::string file;
@@ -167,6 +171,8 @@ private:
     bool drawsIntoWindowSurface = false;   // the renderer's surface holds the last frame until drawn over
     bool partialFrame = false;   // this frame redraws only `damage`
     SDL_Rect damage{};
+    SDL_Rect frameArea{};          // what this frame draws: the damage or the whole output
+    bool frameClearPending = false;   // its black is still to be drawn (see beginFrame)
 
     std::unordered_map<TextureId, Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> textureCache;

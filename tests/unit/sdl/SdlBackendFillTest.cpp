@@ -38,9 +38,10 @@ std::vector<Uint8> rgbRows(SDL_Surface* s) {
 }
 }  // namespace
 
-// Half-transparent fills are blended by the backend itself into the software renderer's surface;
-// at fractional places, over the edge, in a clipped viewport and at full alpha they must give what
-// SDL's renderer gives for the same calls.
+// Half-transparent fills are blended by the backend itself into the software renderer's surface,
+// and a frame's black is drawn only where no clear covers it; at fractional places, over the edge,
+// in a clipped viewport and at full alpha the result must be what SDL's renderer gives for the
+// same calls.
 TEST(SdlBackendFillTest, FillsGiveTheRenderersOwnPixels) {
     std::string why;
     const SdlImageLibrary* image = SdlImageLibrary::load(why);
@@ -48,7 +49,6 @@ TEST(SdlBackendFillTest, FillsGiveTheRenderersOwnPixels) {
     constexpr int kWidth = 120, kHeight = 90;
     const Rect whole(0, 0, kWidth, kHeight), inner(10.5f, 7.4f, 90.3f, 70.6f);
     const std::vector<Fill> fills{
-        {whole, Rect(0, 0, kWidth, kHeight), {60, 120, 180, 255}},
         {inner, Rect(-3.7f, 5.2f, 60.9f, 40.5f), {0, 0, 0, 128}},
         {inner, Rect(20.25f, 30.75f, 80.5f, 50.5f), {255, 128, 51, 217}},
         {whole, Rect(0.5f, 0.5f, 119.5f, 89.5f), {25, 230, 100, 77}},
@@ -58,7 +58,16 @@ TEST(SdlBackendFillTest, FillsGiveTheRenderersOwnPixels) {
 
     std::unique_ptr<Backend> backend = SdlBackend::createOffscreen(kWidth, kHeight);
     ASSERT_NE(backend, nullptr);
+    // A frame before, so that the next one's black has something to cover.
     backend->beginFrame();
+    backend->setViewport(whole);
+    backend->fillRect(whole, Color(1, 1, 1, 1));
+    backend->endFrame();
+    backend->beginFrame();
+    // A clear of part of the frame: the frame's black must still show around it.
+    const SDL_Color cleared{90, 30, 200, 255};
+    backend->setViewport(inner);
+    backend->clear(colourOf(cleared));
     for (const Fill& f : fills) {
         backend->setViewport(f.clip);
         backend->fillRect(f.area, colourOf(f.colour));
@@ -75,6 +84,11 @@ TEST(SdlBackendFillTest, FillsGiveTheRenderersOwnPixels) {
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    const SDL_Rect innerClip = clipOf(inner);
+    SDL_RenderSetClipRect(renderer, &innerClip);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, cleared.r, cleared.g, cleared.b, cleared.a);
+    SDL_RenderFillRect(renderer, nullptr);
     for (const Fill& f : fills) {
         const SDL_Rect clip = clipOf(f.clip);
         SDL_RenderSetClipRect(renderer, &clip);
