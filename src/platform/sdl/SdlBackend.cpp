@@ -97,13 +97,16 @@ std::optional<std::pair<std::string, int>> anyJapaneseFace() {
     return face;
 }
 
-// True when every pixel of rows of 32-bit pixels has the whole of alphaMask set.
+// True when every pixel of rows of 32-bit pixels has the whole of alphaMask set. A row is looked
+// at whole (an AND of its pixels, which the compiler does many at a time), not pixel by pixel.
 bool rowsOpaque(const void* pixels, int pitch, int width, int rows, Uint32 alphaMask) {
     for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + std::ptrdiff_t(y) * pitch);
+        Uint32 all = alphaMask;
         for (int x = 0; x < width; ++x)
-            if ((row[x] & alphaMask) != alphaMask)
-                return false;
+            all &= row[x];
+        if (all != alphaMask)
+            return false;
     }
     return true;
 }
@@ -129,11 +132,12 @@ SDL_Texture* textureFromEntry(SDL_Renderer* renderer, RasterCache::Reader& entry
     SDL_Texture* texture = SDL_CreateTexture(renderer, entry.format(), SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture)
         return nullptr;
-    constexpr int kBandRows = 16;
-    std::vector<Uint32> band(size_t(width) * kBandRows);
+    // Bands of about 64 KiB: few reads, and little memory beside the texture.
+    const int bandRows = std::max(1, 16384 / std::max(width, 1));
+    std::vector<Uint32> band(size_t(width) * size_t(bandRows));
     opaque = true;
-    for (int y = 0; y < height; y += kBandRows) {
-        const int rows = std::min(kBandRows, height - y);
+    for (int y = 0; y < height; y += bandRows) {
+        const int rows = std::min(bandRows, height - y);
         const SDL_Rect rect{0, y, width, rows};
         if (!entry.readRows(band.data(), width * 4, rows) || SDL_UpdateTexture(texture, &rect, band.data(), width * 4) != 0) {
             SDL_DestroyTexture(texture);
