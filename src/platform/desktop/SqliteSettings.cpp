@@ -332,7 +332,7 @@ std::string SqliteSettings::getString(const std::string& key, const std::string&
     return value ? *value : defaultValue;
 }
 
-void SqliteSettings::setInt(const std::string& key, int32_t value) {
+void SqliteSettings::writeInt(const std::string& key, int32_t value) {
     auto it = values.find(key);
     if (it != values.end()) {
         const int32_t* old = std::get_if<int32_t>(&it->second);
@@ -341,7 +341,7 @@ void SqliteSettings::setInt(const std::string& key, int32_t value) {
     write(key, value);
 }
 
-void SqliteSettings::setString(const std::string& key, const std::string& value) {
+void SqliteSettings::writeString(const std::string& key, const std::string& value) {
     auto it = values.find(key);
     if (it != values.end()) {
         const std::string* old = std::get_if<std::string>(&it->second);
