@@ -23,12 +23,14 @@ void CameraAreaFitter::fit() {
     const RectTransform* parentRect = f.parent;
     const Camera* camera = Camera::main();
     if (!target || !camera) return;
-    const Rect view = camera->pixelRect();
     const int width = engine().screenWidth(), height = engine().screenHeight();
-    const uint64_t placed = std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0);
-    if (f.fitted && f.camera == camera && f.view == view && f.screenWidth == width && f.screenHeight == height &&
-        placed <= f.fittedAt)
+    // Nothing on the interface changed since the fit when its clock still reads the same.
+    if (f.fitted && f.camera == camera && f.viewport == camera->viewport && f.screenWidth == width &&
+        f.screenHeight == height &&
+        (uiclock::now <= f.fittedAt ||
+         std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0) <= f.fittedAt))
         return;
+    const Rect view = camera->pixelRect();
     const Rect area = parentRect ? parentRect->screenRect()
                                  : Rect(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
     if (area.width <= 0 || area.height <= 0) return;
@@ -40,7 +42,7 @@ void CameraAreaFitter::fit() {
     target->offsetMin = target->offsetMax = Vec2(0, 0);
     f.fitted = true;
     f.camera = camera;
-    f.view = view;
+    f.viewport = camera->viewport;
     f.screenWidth = width;
     f.screenHeight = height;
     f.fittedAt = uiclock::now;
