@@ -24,12 +24,16 @@ void CameraAreaFitter::fit() {
     const Camera* camera = Camera::main();
     if (!target || !camera) return;
     const int width = engine().screenWidth(), height = engine().screenHeight();
-    // Nothing on the interface changed since the fit when its clock still reads the same.
     if (f.fitted && f.camera == camera && f.viewport == camera->viewport && f.screenWidth == width &&
-        f.screenHeight == height &&
-        (uiclock::now <= f.fittedAt ||
-         std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0) <= f.fittedAt))
-        return;
+        f.screenHeight == height) {
+        // Nothing on the interface changed since the fit when its clock still reads the same;
+        // when only other parts of it changed, the fit holds up to this reading.
+        if (uiclock::now <= f.fittedAt) return;
+        if (std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0) <= f.fittedAt) {
+            f.fittedAt = uiclock::now;
+            return;
+        }
+    }
     const Rect view = camera->pixelRect();
     const Rect area = parentRect ? parentRect->screenRect()
                                  : Rect(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
