@@ -394,7 +394,9 @@ bool SqliteSettings::writeUnsaved() {
         sqlite3_reset(s);
         return rc == SQLITE_DONE;
     };
-    if (!run(begin)) return false;
+    // One row is a transaction of its own; more are written between a begin and a commit.
+    const bool together = unsaved.size() > 1;
+    if (together && !run(begin)) return false;
     for (const std::string& key : unsaved) {
         const Value& value = values.at(key);
         sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -412,7 +414,7 @@ bool SqliteSettings::writeUnsaved() {
         sqlite3_clear_bindings(upsert);
         if (!stored) return false;
     }
-    return run(commit);
+    return !together || run(commit);
 }
 
 void SqliteSettings::reconnectIfReadOnly(bool now) {
