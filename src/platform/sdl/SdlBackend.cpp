@@ -806,9 +806,12 @@ void SdlBackend::beginFrame() {
         clipEmpty = false;
         frameArea = SDL_Rect{0, 0, outputWidth, outputHeight};
     }
-    // The frame starts black, but the black is drawn only if something comes before a clear that
-    // covers the whole frame (a camera's, as a rule), which would paint over it at once.
-    frameClearPending = true;
+    // The frame starts black, and a camera's clear fills its viewport, but a clear is drawn only
+    // once something needs it: the next clear or an opaque picture covering it (the cage's, as a
+    // rule) would paint over it at once.
+    clearPending = true;
+    pendingClear = frameArea;
+    pendingColour = SDL_Color{0, 0, 0, 255};
 }
 
 bool SdlBackend::clipCovers(const SDL_Rect& area) const {
@@ -818,17 +821,29 @@ bool SdlBackend::clipCovers(const SDL_Rect& area) const {
     return clip.x <= area.x && clip.y <= area.y && clip.x + clip.w >= area.x + area.w && clip.y + clip.h >= area.y + area.h;
 }
 
-void SdlBackend::drawFrameClear() {
-    if (!frameClearPending) return;
-    frameClearPending = false;
+void SdlBackend::drawPendingClear() {
+    if (!clearPending) return;
+    clearPending = false;
     SDL_Rect clip{};
     const bool clipped = SDL_RenderIsClipEnabled(renderer);
     if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer, &frameArea);
+    SDL_SetRenderDrawColor(renderer, pendingColour.r, pendingColour.g, pendingColour.b, pendingColour.a);
+    SDL_RenderSetClipRect(renderer, &pendingClear);
     SDL_RenderFillRect(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+}
+
+bool SdlBackend::coversPendingClear(const Rect& dst) const {
+    const SDL_Rect& a = pendingClear;
+    // The renderer cuts a picture's edges to whole pixels: whole ones are exact, others need a
+    // pixel to spare on each side.
+    const bool whole = dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) && dst.width == std::floor(dst.width) &&
+                       dst.height == std::floor(dst.height);
+    const float spare = whole ? 0.0f : 1.0f;
+    return dst.x <= float(a.x) - spare && dst.y <= float(a.y) - spare && dst.x + dst.width >= float(a.x + a.w) + spare &&
+           dst.y + dst.height >= float(a.y + a.h) + spare && clipCovers(a);
 }
 
 void SdlBackend::setViewport(const Rect& pixels) {
@@ -858,28 +873,35 @@ void SdlBackend::setViewport(const Rect& pixels) {
 void SdlBackend::clear(Color color) {
     if (clipEmpty)
         return;
-    if (frameClearPending && clipCovers(frameArea))
-        frameClearPending = false;
-    drawFrameClear();
-    // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
-    SDL_RenderFillRect(renderer, nullptr);
+    // A clear that covers the one still to be drawn leaves nothing of it to see.
+    if (clearPending && !clipCovers(pendingClear))
+        drawPendingClear();
+    SDL_Rect clip{0, 0, outputWidth, outputHeight};
+    if (SDL_RenderIsClipEnabled(renderer))
+        SDL_RenderGetClipRect(renderer, &clip);
+    clearPending = true;
+    pendingClear = clip;
+    pendingColour = SDL_Color{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
 }
 
 void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
     if (clipEmpty)
         return;
-    drawFrameClear();
     Texture* entry = lookupEntry(id);
-    if (!entry)
+    if (!entry) {
+        drawPendingClear();
         return;
+    }
     SDL_Texture* texture = entry->texture;
-    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, toByte(tint.a));
     // An opaque picture at full opacity blends to its own pixels; a copy gets there without the
     // per-pixel blend, which is most of a frame's cost in the software renderer.
     const bool copy = entry->opaque && toByte(tint.a) == 255;
+    // Copied unturned over all of the clear still to be drawn, it replaces every pixel of it.
+    if (clearPending && copy && angleDeg == 0 && !flipX && !flipY && coversPendingClear(dst))
+        clearPending = false;
+    drawPendingClear();
+    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, toByte(tint.a));
     SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -893,7 +915,7 @@ void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool
 void SdlBackend::fillRect(const Rect& dst, Color color) {
     if (clipEmpty)
         return;
-    drawFrameClear();
+    drawPendingClear();
     const SDL_Color c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     if (blendIntoSurface(dst, c))
         return;
@@ -958,8 +980,8 @@ void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
 
 void SdlBackend::endFrame() {
     if (!clipEmpty)
-        drawFrameClear();
-    frameClearPending = false;
+        drawPendingClear();
+    clearPending = false;
     if (!partialFrame) {
         SDL_RenderPresent(renderer);
         return;
@@ -987,7 +1009,7 @@ bool SdlBackend::savePngRect(const std::string& path, const Rect& pixels) {
 
 bool SdlBackend::writePng(const std::string& path, int x, int y, int width, int height) {
     if (!clipEmpty)
-        drawFrameClear();
+        drawPendingClear();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         Debug::logError(sdlError("could not make the capture surface"));

@@ -112,8 +112,10 @@ private:
     bool blendIntoSurface(const Rect& dst, SDL_Color colour);
     // True when the current clip rectangle holds all of area.
     bool clipCovers(const SDL_Rect& area) const;
-    // Draws the frame's black now if it is still to be drawn.
-    void drawFrameClear();
+    // Draws the clear still to be drawn, if any, now.
+    void drawPendingClear();
+    // True when a picture drawn at dst, within the current clip, covers all of that clear.
+    bool coversPendingClear(const Rect& dst) const;
 
     struct FontFace {
         std::string file;
@@ -172,7 +174,9 @@ private:
     bool partialFrame = false;   // this frame redraws only `damage`
     SDL_Rect damage{};
     SDL_Rect frameArea{};          // what this frame draws: the damage or the whole output
-    bool frameClearPending = false;   // its black is still to be drawn (see beginFrame)
+    bool clearPending = false;     // a clear still to be drawn (see beginFrame)
+    SDL_Rect pendingClear{};
+    SDL_Color pendingColour{};
 
     std::unordered_map<TextureId, Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> textureCache;

@@ -101,3 +101,53 @@ TEST(SdlBackendFillTest, FillsGiveTheRenderersOwnPixels) {
     SDL_DestroyRenderer(renderer);
     EXPECT_EQ(rgbRows(drawn.get()), rgbRows(expected.get()));
 }
+
+namespace {
+// One frame: a clear of the viewport, then an opaque picture at `at`; with forceClear, an
+// invisible fill comes between them, so that the clear is drawn whatever the picture covers.
+std::vector<Uint8> framePixels(const SdlImageLibrary* image, const Rect& damage, const Rect& at, bool forceClear) {
+    std::unique_ptr<Backend> backend = SdlBackend::createOffscreen(120, 90);
+    const TextureId cage = backend->loadTexture(std::string(HAMSTER_ASSET_DIR) + "/sprites/bg_cage.svg", 54, 96);
+    EXPECT_NE(cage, 0u);
+    const Rect whole(0, 0, 120, 90);
+    // A first frame of white, then the frame looked at, whole or only its damaged part.
+    backend->beginFrame();
+    backend->setViewport(whole);
+    backend->fillRect(whole, Color(1, 1, 1, 1));
+    backend->endFrame();
+    backend->setDamage(damage);
+    backend->beginFrame();
+    backend->setViewport(whole);
+    backend->clear(Color(0.2f, 0.4f, 0.6f, 1));
+    if (forceClear) backend->fillRect(Rect(0, 0, 1, 1), Color(0, 0, 0, 0));
+    backend->drawTexture(cage, at, 0, false, false, Color::white());
+    backend->endFrame();
+    const auto png = std::filesystem::temp_directory_path() / ("hamster-clear-" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(backend->savePng(png.string()));
+    SurfacePtr drawn(image->loadFile(png.string().c_str()), SDL_FreeSurface);
+    std::filesystem::remove(png);
+    return drawn ? rgbRows(drawn.get()) : std::vector<Uint8>{};
+}
+}  // namespace
+
+// A clear is left out when an opaque picture covers it; where the picture does not reach, at
+// fractional edges or outside the damaged part, the clear's colour must still be there.
+TEST(SdlBackendFillTest, AClearLeftOutUnderAPictureChangesNoPixel) {
+    std::string why;
+    const SdlImageLibrary* image = SdlImageLibrary::load(why);
+    if (!image) GTEST_SKIP() << why;
+    const Rect whole(0, 0, 120, 90);
+    const std::vector<std::pair<Rect, Rect>> cases{
+        {whole, Rect(0, 0, 120, 90)},             // covers exactly
+        {whole, Rect(-0.5f, -0.5f, 121, 91)},     // fractional, short of the right and bottom edge
+        {whole, Rect(-1.5f, -1.5f, 123.5f, 93.5f)},
+        {whole, Rect(10, 10, 60, 50)},            // covers a part
+        {Rect(20, 15, 30, 25), Rect(10, 10, 60, 50)},   // covers the damaged part only
+        {Rect(20, 15, 30, 25), Rect(25, 10, 60, 50)},   // short of the damaged part
+    };
+    for (const auto& [damage, at] : cases) {
+        EXPECT_EQ(framePixels(image, damage, at, false), framePixels(image, damage, at, true))
+            << "damage " << damage.x << ',' << damage.y << ' ' << damage.width << 'x' << damage.height << ", picture at "
+            << at.x << ',' << at.y << ' ' << at.width << 'x' << at.height;
+    }
+}
