@@ -2,7 +2,9 @@
 // reload: the page's files as they came (resource timing), the game's console lines and marks with
 // their time from navigation, and the main thread's busiest functions up to the first whole frame
 // (a CPU profile with WEB_PROFILE_CPU=1; build with WEB_PROFILING=ON for the module's function
-// names). Run by `bench/web.sh --profile`.
+// names). With WEB_PROFILE_TRACE=1, a browser trace of one more reload instead: the renderer main
+// thread's longer tasks and steps from the navigation to the first frame, and the module's
+// compile events (v8.wasm) on every thread. Run by `bench/web.sh --profile`.
 //   node bench/web_profile.mjs BASE_URL [RUNS]
 const { chromium } = await import(new URL('../tests/web/node_modules/playwright-core/index.mjs', import.meta.url));
 
@@ -10,6 +12,7 @@ const [base, runsArg] = process.argv.slice(2);
 const runs = Number(runsArg || 1);
 // The profiler slows the page down by half: its timeline is for the shares, not the figures.
 const cpu = process.env.WEB_PROFILE_CPU === '1';
+const traced = process.env.WEB_PROFILE_TRACE === '1';
 const game = `${base}play/index.html`;
 const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync'];
@@ -62,6 +65,45 @@ async function visit(page, cdp, load) {
   return { timeline: out, busiest: profile ? busiest(profile, 25) : [] };
 }
 
+// A reload under the browser's tracing: the main thread's steps of 1 ms or more from the
+// navigation to the first frame (ms from the navigation, then how long), and the module's events.
+async function traceReload(page, cdp) {
+  const events = [];
+  cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: [
+    'devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink', 'loading', 'navigation', 'v8',
+    'blink.user_timing', 'v8.wasm', 'disabled-by-default-v8.compile', 'disabled-by-default-v8.wasm.detailed'] } });
+  await page.reload();
+  await page.waitForTimeout(1500);
+  const frameMs = await page.evaluate(() => window.hamsterFirstFrameMs);
+  await cdp.send('Tracing.end');
+  await complete;
+  const main = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+  const ours = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
+  const starts = events.filter((e) => e.name === 'navigationStart' && e.pid === main.pid).map((e) => e.ts);
+  const t0 = Math.max(...starts);
+  const until = t0 + (frameMs + 50) * 1000;
+  const out = [`== a traced reload (tracing slows it): main thread steps of 1 ms or more; first frame at ${ms(frameMs)} ms`];
+  for (const e of ours.sort((a, b) => a.ts - b.ts)) {
+    if (e.ts < t0 - 30000 || e.ts > until || e.dur < 1000 || /^(RunTask|ThreadControllerImpl::RunTask)$/.test(e.name)) continue;
+    const what = e.args?.data?.url || e.args?.data?.functionName || '';
+    out.push(`${ms((e.ts - t0) / 1000).toString().padStart(7)} ${ms(e.dur / 1000).toString().padStart(6)}  ${e.name} ${String(what).split('/').pop()}`);
+  }
+  const wasm = new Map();
+  for (const e of events) {
+    if (!/wasm/i.test(e.name) && !/wasm/.test(e.cat)) continue;
+    const key = `${e.name} (${e.pid === main.pid && e.tid === main.tid ? 'main thread' : 'other threads'})`;
+    const w = wasm.get(key) || { n: 0, ms: 0 };
+    w.n += 1;
+    w.ms += (e.dur || 0) / 1000;
+    wasm.set(key, w);
+  }
+  out.push('-- the module\'s events: count, ms');
+  for (const [k, w] of wasm) out.push(`${String(w.n).padStart(4)} ${ms(w.ms).toString().padStart(7)}  ${k}`);
+  return out;
+}
+
 for (let i = 0; i < runs; ++i) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                              hasTouch: true, locale: 'en-US' });
@@ -81,6 +123,7 @@ for (let i = 0; i < runs; ++i) {
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   const first = await visit(page, cdp, () => page.goto(game));
   const again = await visit(page, cdp, () => page.reload());
+  if (traced) console.log((await traceReload(page, cdp)).join('\n'));
   for (const [name, v] of [['first visit', first], ['returning player', again]]) {
     console.log(`== ${name}: ms from navigation`);
     console.log(v.timeline.join('\n'));

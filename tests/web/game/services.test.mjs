@@ -167,6 +167,27 @@ test('reminders are shown by the page in the background and cleared when the pla
   assert.deepEqual(errors, []);
 });
 
+test('the game hears the page go to the background and come back right after the event, not in it', async () => {
+  // Not in the event, so that a page going away is gone before its reminders are set up for nothing.
+  const { context, page, errors } = await settledGame();
+  for (const [state, pause] of [['hidden', 'OnApplicationPause:True'], ['visible', 'OnApplicationPause:False']]) {
+    const heard = await page.evaluate(async (s) => {
+      const lines = [], log = console.log;
+      console.log = (...a) => { lines.push(a.join(' ')); log.apply(console, a); };
+      Object.defineProperty(document, 'visibilityState', { value: s, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      const inEvent = [...lines];
+      await new Promise((r) => setTimeout(r, 100));
+      console.log = log;
+      return { inEvent, after: lines };
+    }, state);
+    assert.ok(!heard.inEvent.includes(pause), `${state}: ${heard.inEvent}`);
+    assert.ok(heard.after.includes(pause), `${state}: ${heard.after}`);
+  }
+  await context.close();
+  assert.deepEqual(errors, []);
+});
+
 test('the sounds are fetched at the first touch, which lets them sound, and the music then plays', async () => {
   const music = async () => (await serverLogLines()).filter((l) => / GET \/play\/assets\/Audio\/BGM\/bgm1\.wav 200 /.test(l)).length;
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });

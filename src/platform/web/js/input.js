@@ -81,9 +81,18 @@ mergeInto(LibraryManager.library, {
         else if (e.key === 'Enter') s.edits.push(2);
         else if (e.key === 'Escape') s.escape = true;
       });
-      // Told at once: a hidden page gets no animation frames in which the game could hear it.
+      // Told at once after, by a posted message rather than in the event: a hidden page gets no
+      // animation frames in which the game could hear it, and messages are not slowed down like a
+      // hidden page's timers. A page hidden because it is going away (a reload, another address)
+      // is gone before the message comes, so it does not set up reminders that would go with it.
+      var changes = [], channel = new MessageChannel();
+      channel.port1.onmessage = function() {
+        var hidden = changes.shift();
+        if (Module['_hamsterWebVisibility']) Module['_hamsterWebVisibility'](hidden ? 1 : 0);
+      };
       document.addEventListener('visibilitychange', function() {
-        if (Module['_hamsterWebVisibility']) Module['_hamsterWebVisibility'](document.visibilityState === 'hidden' ? 1 : 0);
+        changes.push(document.visibilityState === 'hidden');
+        channel.port2.postMessage(0);
       });
     },
   },

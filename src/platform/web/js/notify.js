@@ -12,12 +12,19 @@ mergeInto(LibraryManager.library, {
     longest: 86400000,
     supported: function() { return typeof Notification === 'function'; },
     readPermission: function() { HamsterNotify.permission = Notification.permission; },
+    // Followed through the Permissions API, whose answer comes without asking the browser process
+    // on the page's main thread: nothing is read while the game starts.
     watchPermission: function() {
       var h = HamsterNotify;
       if (!navigator.permissions || !navigator.permissions.query) return;
       navigator.permissions.query({name: 'notifications'}).then(function(status) {
-        h.readPermission();
-        status.onchange = h.readPermission;
+        var follow = function() {
+          var states = {granted: 'granted', denied: 'denied', prompt: 'default'};
+          if (states[status.state]) h.permission = states[status.state];
+          else h.readPermission();
+        };
+        follow();
+        status.onchange = follow;
       }).catch(function() {});
     },
     arm: function(id, at, show) {
@@ -40,10 +47,11 @@ mergeInto(LibraryManager.library, {
       console.log('this browser shows no notifications (the page needs https, or the browser lacks them)');
       return;
     }
-    h.readPermission();
     h.watchPermission();
-    if (h.permission !== 'default') return;
+    // Asked at the first touch, and only if the player has not answered yet.
     HamsterInput.onFirstGesture.push(function() {
+      if (h.permission === null) h.readPermission();
+      if (h.permission !== 'default') return;
       try {
         Promise.resolve(Notification.requestPermission()).then(function(p) {
           h.readPermission();
