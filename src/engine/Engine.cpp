@@ -172,6 +172,7 @@ void Engine::destroyNow(SceneObject* o) {
     if (o->destroyed) return;
     for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) destroyNow(child);
     o->destroyed = true;
+    o->shapeChanged();
     ++structureStamp;
     SceneObject::hierarchyChanged();
     for (auto& c : o->components) {
@@ -376,15 +377,30 @@ void Engine::render() {
     }
     const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));
     recorder.setViewport(screen);
-    if (!(uiListsTaken == watch())) {
-        uiLists.clear();
-        uiListsTaken = watch();
+    for (Canvas* canvas : sortedCanvases()) canvasList(*canvas).draw(recorder, screen, reuseInterfaceCalls);
+}
+
+UiDrawList& Engine::canvasList(Canvas& canvas) {
+    if (uiListsPruned != structureStamp) {
+        // The lists of canvases that went go with them (and never meet a canvas made in their place).
+        const std::vector<Canvas*> live = everyIndexed<Canvas>();
+        std::erase_if(uiLists, [&live](const CanvasList& l) {
+            return std::none_of(live.begin(), live.end(),
+                                [&l](const Canvas* c) { return c == l.canvas && c->registration == l.registration; });
+        });
+        uiListsPruned = structureStamp;
     }
-    for (Canvas* canvas : sortedCanvases()) {
-        auto list = std::find_if(uiLists.begin(), uiLists.end(), [canvas](const UiDrawList& l) { return &l.canvas() == canvas; });
-        if (list == uiLists.end()) list = uiLists.emplace(uiLists.end(), *canvas);
-        list->draw(recorder, screen, reuseInterfaceCalls);
+    const uint64_t shape = canvas.object().subtreeChangedAt();
+    auto it = std::find_if(uiLists.begin(), uiLists.end(), [&canvas](const CanvasList& l) {
+        return l.canvas == &canvas && l.registration == canvas.registration;
+    });
+    if (it == uiLists.end())
+        it = uiLists.insert(uiLists.end(), CanvasList{&canvas, canvas.registration, shape, UiDrawList(canvas)});
+    else if (it->shapeAt != shape || !reuseInterfaceCalls) {
+        it->list = UiDrawList(canvas);
+        it->shapeAt = shape;
     }
+    return it->list;
 }
 
 void Engine::drawIfChanged() {

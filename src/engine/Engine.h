@@ -134,7 +134,8 @@ public:
     bool frameDrawn() const { return lastFrameDrawn; }
     uint64_t framesDrawn() const { return drawnFrames; }
     // Each canvas draws again only the elements whose fields, parents or screen moved and adds
-    // the kept calls of the rest; off, every canvas is walked and drawn whole each frame (the
+    // the kept calls of the rest, from a list of its elements kept while its subtree keeps its
+    // shape; off, every canvas's list is made again and walked and drawn whole each frame (the
     // check that both give the same frame).
     bool reuseInterfaceCalls = true;
     int targetFrameRate = 60;
@@ -254,9 +255,17 @@ private:
     std::vector<Camera*> cameras;
     mutable std::vector<Canvas*> canvases;
     const std::vector<Canvas*>& sortedCanvases() const;
-    // Each shown canvas's interface in drawing order, made again when the watch moves.
-    std::vector<UiDrawList> uiLists;
-    Watch uiListsTaken;
+    // Each shown canvas's interface in drawing order, made again when something in the canvas's
+    // subtree was shown, hidden, added or moved (a change elsewhere in the scene keeps it).
+    struct CanvasList {
+        Canvas* canvas;
+        uint64_t registration;   // a canvas made where a freed one was is another canvas
+        uint64_t shapeAt;        // the canvas object's subtree stamp the list was made at
+        UiDrawList list;
+    };
+    std::vector<CanvasList> uiLists;
+    uint64_t uiListsPruned = 0;
+    UiDrawList& canvasList(Canvas& canvas);
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
     // A waiting component starts only once the watch moves, or when one that lacked nothing but

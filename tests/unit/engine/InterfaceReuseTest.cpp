@@ -131,6 +131,23 @@ TEST(InterfaceReuse, KeptCallsMakeTheFramesAFullWalkMakes) {
         {"screen size", [](Hud& h) { h.world.backend.width = 600, h.world.backend.height = 800; }},
         {"fade", [](Hud& h) { h.fade->playForward(); }},
         {"picture lost", [](Hud& h) { h.world.engine.markDirty(); }},
+        // The shape of a canvas's subtree, and of the scene around it.
+        {"element added inside", [](Hud& h) {
+             box(h.world.engine, "Added", &h.panel->object(), {0.5f, 0.1f}, {20, 20})->object().addComponent<UiImage>();
+         }},
+        {"graphic added to an element", [](Hud& h) { h.inner->object().addComponent<UiImage>()->color = Color(0, 1, 0, 1); }},
+        {"element destroyed", [](Hud& h) { h.world.engine.destroy(&h.inner->object()); }},
+        {"element moved out", [](Hud& h) { h.inner->object().transform.setParent(nullptr, false); }},
+        {"element moved in", [](Hud& h) { h.holder->object().transform.setParent(&h.canvas->object(), false); }},
+        {"element moved between parents", [](Hud& h) { h.inner->object().transform.setParent(&h.canvas->object(), false); }},
+        {"object added outside", [](Hud& h) {
+             box(h.world.engine, "Outside", nullptr, {0.5f, 0.5f}, {50, 50})->object().addComponent<UiImage>();
+         }},
+        {"object added beside the nested canvas", [](Hud& h) {
+             box(h.world.engine, "Beside", &h.holder->object(), {0.5f, 0.5f}, {50, 50})->object().addComponent<UiImage>();
+         }},
+        {"nested canvas's holder hidden", [](Hud& h) { h.holder->object().setActive(false); }},
+        {"nested canvas destroyed", [](Hud& h) { h.world.engine.destroy(&h.nested->object()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
