@@ -94,6 +94,7 @@ SceneObject* Engine::findObject(const std::string& name) const {
 
 void Engine::registerComponent(Component* c) {
     ++structureStamp;
+    if (c->object().serial() <= lookedAtSerial) ++reshapes;
     c->registration = ++registrations;
     components.push_back(c);
     unstarted.push_back(c);
@@ -174,6 +175,7 @@ void Engine::destroyNow(SceneObject* o) {
     o->destroyed = true;
     o->shapeChanged();
     ++structureStamp;
+    ++removals;
     SceneObject::hierarchyChanged();
     for (auto& c : o->components) {
         if (c->awoken) c->onDestroy();
@@ -198,6 +200,8 @@ void Engine::flushDestroys() {
     auto gone = [](Component* c) { return c->removed; };
     components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
     unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), gone), unstarted.end());
+    // The indices let go of the destroyed before they are freed.
+    for (TypeIndex& index : typeIndex) index.dropDestroyed();
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->destroyed; }),
                   objects.end());
     // What was indexed between the marking and now may point at what was just freed.
@@ -351,10 +355,7 @@ void Engine::render() {
         if (c->object().activeInHierarchy()) cameras.push_back(c);
     if (rendererStamp != structureStamp) {
         // Ties draw in registration order.
-        std::vector<Renderer*> all;
-        for (auto& o : objects)
-            if (!o->isDestroyed())
-                for (Component* c : o->componentsOfType<Renderer>()) all.push_back(static_cast<Renderer*>(c));
+        std::vector<Renderer*> all = everyIndexed<Renderer>();
         std::sort(all.begin(), all.end(), [](Renderer* a, Renderer* b) { return a->registration < b->registration; });
         rendererOrder.reset(all);
         rendererStamp = structureStamp;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -155,9 +156,18 @@ private:
     // The render and GUI passes ask for the same few types every frame, and a dynamic_cast over
     // every component of the scene cost more than the rest of the frame; so the answer is kept
     // until an object or a component comes or goes.
+    //
+    // Objects are kept in the order they were made (their serials), so an index is brought up to
+    // date by dropping what was destroyed and adding the objects made since: only a component
+    // added to an object an index may already have looked at makes every index start again.
     struct TypeIndex {
         uint64_t stamp = 0;
+        uint64_t reshapes = 0, removals = 0;
+        uint64_t lastSerial = 0;   // the newest object looked at
         std::vector<std::pair<SceneObject*, void*>> found;
+        void dropDestroyed() {
+            std::erase_if(found, [](const std::pair<SceneObject*, void*>& f) { return f.first->isDestroyed(); });
+        }
     };
     template <class T>
     const TypeIndex& indexOf() const {
@@ -166,12 +176,23 @@ private:
         if (slot >= typeIndex.size()) typeIndex.resize(slot + 1);
         TypeIndex& index = typeIndex[slot];
         if (index.stamp != structureStamp) {
-            index.found.clear();
+            auto from = objects.begin();
+            if (index.reshapes != reshapes) {
+                index.found.clear();
+            } else {
+                if (index.removals != removals) index.dropDestroyed();
+                from = objects.end();
+                while (from != objects.begin() && (*(from - 1))->serial() > index.lastSerial) --from;
+            }
             // Each object keeps its own answers, so only objects new since the last build cast.
-            for (auto& o : objects)
-                if (!o->isDestroyed())
-                    for (Component* c : o->componentsOfType<T>()) index.found.emplace_back(o.get(), static_cast<T*>(c));
+            for (auto o = from; o != objects.end(); ++o)
+                if (!(*o)->isDestroyed())
+                    for (Component* c : (*o)->componentsOfType<T>()) index.found.emplace_back(o->get(), static_cast<T*>(c));
+            if (!objects.empty()) index.lastSerial = std::max(index.lastSerial, objects.back()->serial());
+            lookedAtSerial = std::max(lookedAtSerial, index.lastSerial);
             index.stamp = structureStamp;
+            index.reshapes = reshapes;
+            index.removals = removals;
         }
         return index;
     }
@@ -185,6 +206,10 @@ private:
     static inline size_t nextTypeSlot = 0;
     mutable std::vector<TypeIndex> typeIndex;
     uint64_t structureStamp = 1;
+    // Moves when a component is added to an object an index may have looked at, and when objects
+    // are marked destroyed; the newest object any index looked at.
+    uint64_t reshapes = 1, removals = 0;
+    mutable uint64_t lookedAtSerial = 0;
     friend class SceneObject;
     void registerComponent(Component* c);
     void awakeComponent(Component* c);
