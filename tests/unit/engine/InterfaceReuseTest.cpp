@@ -131,6 +131,18 @@ TEST(InterfaceReuse, KeptCallsMakeTheFramesAFullWalkMakes) {
         {"screen size", [](Hud& h) { h.world.backend.width = 600, h.world.backend.height = 800; }},
         {"fade", [](Hud& h) { h.fade->playForward(); }},
         {"picture lost", [](Hud& h) { h.world.engine.markDirty(); }},
+        {"two elements, the first drawing one call more", [](Hud& h) {
+             h.text->shadow = Color(0, 0, 0, 0.5f), h.grouped->text = std::string("12.7cm");
+         }},
+        {"two elements, the first drawing one call less", [](Hud& h) {
+             h.picture->sprite = std::string(), h.picture->color = Color(0, 0, 0, 0), h.field->insert("x");
+         }},
+        {"a parent moved and its child changed", [](Hud& h) {
+             h.text->text = std::string("Day 9"), h.panel->setAnchored({0.3f, 0.6f}, {0, 0}, {300, 200});
+         }},
+        {"more changes than the clock keeps", [](Hud& h) {
+             for (int i = 0; i < 100; ++i) h.grouped->text = std::to_string(i) + "cm";
+         }},
         // The shape of a canvas's subtree, and of the scene around it.
         {"element added inside", [](Hud& h) {
              box(h.world.engine, "Added", &h.panel->object(), {0.5f, 0.1f}, {20, 20})->object().addComponent<UiImage>();
