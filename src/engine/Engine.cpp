@@ -259,8 +259,6 @@ void Engine::deliverQueuedPauses() {
     for (bool paused : queued) applicationPause(paused);
 }
 
-Engine::Watch Engine::watch() const { return {structureStamp, SceneObject::hierarchyStamp, wakes, starts}; }
-
 void Engine::runStarts() {
     if (lastStartLook == watch() &&
         std::none_of(waitingDisabled.begin(), waitingDisabled.end(), [](Component* c) { return c->enabled; }))
@@ -288,11 +286,12 @@ void Engine::runStarts() {
                         unstarted.end());
 }
 
-void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*hook)()) {
-    auto due = [lacks](const Component* c) {
+template <bool Component::*lacks, void (Component::*hook)()>
+void Engine::runHook(HookList& list) {
+    auto due = [](const Component* c) {
         return !(c->*lacks) && !c->removed && c->started && c->object().activeInHierarchy();
     };
-    if (list.stale || !(list.taken == watch())) {
+    if (list.stale || list.taken != watch()) {
         list.members.clear();
         for (size_t i = 0; i < components.size(); ++i)
             if (due(components[i])) list.members.push_back(i);
@@ -304,7 +303,7 @@ void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*h
     const size_t count = components.size();
     size_t next = 0;
     for (size_t member : list.members) {
-        if (!(list.taken == watch())) break;
+        if (list.taken != watch()) break;
         Component* c = components[member];
         next = member + 1;
         if (!c->enabled) continue;
@@ -319,7 +318,7 @@ void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*h
 
 void Engine::runUpdates() {
     Iteration live(*this);
-    runHook(updaters, &Component::noUpdate, &Component::update);
+    runHook<&Component::noUpdate, &Component::update>(updaters);
 }
 
 void Engine::runGui() {
@@ -327,7 +326,7 @@ void Engine::runGui() {
     guiPass.screenHeight = screenHeight();
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
     Iteration live(*this);
-    runHook(guiHooks, &Component::noGui, &Component::onGui);
+    runHook<&Component::noGui, &Component::onGui>(guiHooks);
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(recorder);
     for (Overlay* o : overlays) o->draw(recorder);

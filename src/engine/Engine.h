@@ -251,21 +251,22 @@ private:
     std::vector<Component*> components;
     // What the passes' kept lists depend on: objects or components came or went, were shown or
     // hidden, woke or started. While it stays the same, a kept list holds.
-    struct Watch {
-        uint64_t structure = 0, hierarchy = 0, wakes = 0, starts = 0;
-        bool operator==(const Watch&) const = default;
-    };
-    Watch watch() const;
+    // The four counts only grow, so their sum moves whenever one of them does: one number
+    // compared, not four.
+    using Watch = uint64_t;
+    Watch watch() const { return structureStamp + SceneObject::hierarchyStamp + wakes + starts; }
     uint64_t wakes = 0, starts = 0, registrations = 0;
     // Where in the components the started, shown ones whose type has the update or onGui hook
     // are; taken again when the watch moves or a member turned out to lack the hook.
     struct HookList {
-        Watch taken;
+        Watch taken = 0;
         bool stale = true;
         std::vector<size_t> members;
     };
     HookList updaters, guiHooks;
-    void runHook(HookList& list, bool Component::*lacks, void (Component::*hook)());
+    // The hook and its flag are template arguments, so the pass calls the hook directly.
+    template <bool Component::*lacks, void (Component::*hook)()>
+    void runHook(HookList& list);
     // The pause pass iterates its own copy, so a hook that adds components never changes the list under it.
     std::vector<Component*> pauseSnapshot;
     // The draw passes' orders, each set of items taken again when an object or component comes
@@ -295,7 +296,7 @@ private:
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
     // A waiting component starts only once the watch moves, or when one that lacked nothing but
     // its enabled flag has it: while the watch stays, only those are looked at again.
-    Watch lastStartLook;
+    Watch lastStartLook = 0;
     std::vector<Component*> waitingDisabled;
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;

@@ -7,6 +7,12 @@
 CaptureBackend::CaptureBackend(Backend& headless, RendererFactory makeRenderer)
     : inner(headless), factory(std::move(makeRenderer)) {}
 
+CaptureBackend::CaptureBackend(HeadlessBackend& headless, RendererFactory makeRenderer)
+    : CaptureBackend(static_cast<Backend&>(headless), std::move(makeRenderer)) {
+    fixedWidth = headless.screenWidth();
+    fixedHeight = headless.screenHeight();
+}
+
 CaptureBackend::~CaptureBackend() {
     for (auto& [id, t] : textures)
         if (t.innerId) inner.releaseTexture(t.innerId);
@@ -143,18 +149,21 @@ void CaptureBackend::drawCommands(const DrawCommand* first, size_t count) {
         Backend::drawCommands(first, count);
         return;
     }
-    forwarded.clear();
+    // Room for the whole frame, kept from frame to frame, so the copy below is plain stores.
+    if (forwarded.size() < count) forwarded.resize(count);
+    DrawCommand* out = forwarded.data();
     for (const DrawCommand* c = first; c != first + count; ++c) {
         if (c->kind != DrawCommand::Kind::Texture) {
-            forwarded.push_back(*c);
+            *out++ = *c;
             continue;
         }
         // As drawTexture: a texture unknown here, or with nothing behind it, draws nothing.
         const Texture* t = textures.find(c->texture);
         if (!t || !t->innerId) continue;
-        forwarded.emplace_back(*c).texture = t->innerId;
+        *out = *c;
+        out++->texture = t->innerId;
     }
-    inner.drawCommands(forwarded.data(), forwarded.size());
+    inner.drawCommands(forwarded.data(), size_t(out - forwarded.data()));
 }
 
 void CaptureBackend::endFrame() {
