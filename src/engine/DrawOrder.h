@@ -20,8 +20,15 @@ public:
     // keys(item, first, second) sets an item's keys as they are now.
     template <class Keys>
     const std::vector<T*>& refresh(Keys keys) {
-        for (Entry& e : entries) keys(*e.item, e.first, e.second);
-        if (!sorted || !std::is_sorted(entries.begin(), entries.end(), before)) {
+        // The keys are taken and the order checked in the same pass.
+        bool inOrder = sorted;
+        const Entry* last = nullptr;
+        for (Entry& e : entries) {
+            keys(*e.item, e.first, e.second);
+            if (last && before(e, *last)) inOrder = false;
+            last = &e;
+        }
+        if (!inOrder) {
             std::sort(entries.begin(), entries.end(), before);
             ordered.clear();
             for (const Entry& e : entries) ordered.push_back(e.item);
@@ -36,7 +43,7 @@ private:
         int first, second;
         uint32_t given;
     };
-    static bool before(const Entry& a, const Entry& b) {
+    static inline bool before(const Entry& a, const Entry& b) {
         if (a.first != b.first) return a.first < b.first;
         if (a.second != b.second) return a.second < b.second;
         return a.given < b.given;
