@@ -96,6 +96,11 @@ private:
     bool frameOpen = false;      // a captured frame is being drawn
     TextureTable<Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> pictures;
-    TextureId nextId = 1;
+    // A texture's id is the inner backend's own where it has one (and no other texture here has
+    // it), so that a frame without a capture is handed on as it is; the others have ids from a
+    // range the inner backend's counting never reaches, and are made its ids as a frame is handed on.
+    static constexpr TextureId kOwnIds = TextureId(1) << 30;
+    TextureId idFor(TextureId innerId);
+    TextureId nextOwnId = 0;
     std::vector<DrawCommand> forwarded;   // kept from frame to frame for its storage
 };
