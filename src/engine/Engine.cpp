@@ -337,9 +337,8 @@ const std::vector<Canvas*>& Engine::sortedCanvases() const {
         canvasOrder.reset(everyIndexed<Canvas>());
         canvasStamp = structureStamp;
     }
-    canvases.clear();
-    for (Canvas* c : canvasOrder.refresh([](const Canvas& c, int& first, int&) { first = c.sortingOrder; }))
-        if (c->object().activeInHierarchy()) canvases.push_back(c);
+    canvasOrder.refresh([](const Canvas& c, int& first, int&) { first = c.sortingOrder; },
+                        [](const Canvas& c) { return c.object().activeInHierarchy(); }, canvases);
     return canvases;
 }
 
@@ -349,9 +348,8 @@ void Engine::render() {
         cameraOrder.reset(everyIndexed<Camera>());
         cameraStamp = structureStamp;
     }
-    cameras.clear();
-    for (Camera* c : cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; }))
-        if (c->object().activeInHierarchy()) cameras.push_back(c);
+    cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; },
+                        [](const Camera& c) { return c.object().activeInHierarchy(); }, cameras);
     if (rendererStamp != structureStamp) {
         // Ties draw in registration order.
         std::vector<Renderer*> all = everyIndexed<Renderer>();
@@ -359,13 +357,12 @@ void Engine::render() {
         rendererOrder.reset(all);
         rendererStamp = structureStamp;
     }
-    renderers.clear();
     auto layerAndOrder = [this](const Renderer& r, int& first, int& second) {
         first = sortingLayerOf(r);
         second = r.sortingOrder;
     };
-    for (Renderer* r : rendererOrder.refresh(layerAndOrder))
-        if (!r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
+    rendererOrder.refresh(
+        layerAndOrder, [](const Renderer& r) { return !r.removed && r.started && r.isActiveAndEnabled(); }, renderers);
     for (Camera* cam : cameras) {
         if (!cam->enabled) continue;
         Rect px = cam->pixelRect();
