@@ -9,9 +9,11 @@ void Food::start() {
 }
 
 void Food::update() {
-    if (isStartDestroy || !mousePosObj) return;
+    if (isStartDestroy) return;
+    const SceneObject* mouthObject = mousePosObj.get();   // one check of the handle, not two
+    if (!mouthObject) return;
     Vec2 here = transform().position().xy();
-    Vec2 mouth = mousePosObj->transform.position().xy();
+    Vec2 mouth = mouthObject->transform.position().xy();
     if (!(Vec2::distance(here, mouth) < distance)) return;
     if (auto* fm = find<FoodManager>()) fm->EatFood();
     if (auto* fm = find<FoodManager>()) fm->MinusCurrentFood(&object());

@@ -44,7 +44,7 @@ void Player::start() {
 
 void Player::update() {
     isMoveToFood = false;
-    if (platform().settings->getInt(playerTypeSaveKey, 0) == 0) return;
+    if (storedType() == 0) return;
     if (foodManager && foodManager->IsFoodExist() && !isFoodEatEndWait) {
         StartMoveToFood();
         isMoveToFood = true;
@@ -193,6 +193,19 @@ void Player::SetPlayerAnimation(const std::string& animName) {
 }
 
 int Player::GetPlayerType() { return platform().settings->getInt(playerTypeSaveKey, 0); }
+
+int Player::storedType() {
+    const SavedSettings* store = platform().settings;
+    const uint64_t stamp = SavedSettings::changeStamp();
+    TypeRead& r = typeRead;
+    if (r.store != store || r.stamp != stamp || r.key != playerTypeSaveKey) {
+        r.type = store->getInt(playerTypeSaveKey, 0);
+        r.store = store;
+        r.stamp = stamp;
+        r.key = playerTypeSaveKey;
+    }
+    return r.type;
+}
 
 void Player::SetPlayerType(int typeIndex) {
     platform().settings->setInt(playerTypeSaveKey, typeIndex);

@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 class Animator;
+class SavedSettings;
 class FoodManager;
 class UiText;
 
@@ -55,4 +57,15 @@ private:
     Task DelayPlaySe(float delay, std::string se);
     void face(const Vec3& goal);
     void stepTowards(const Vec3& goal, float stepSpeed);
+    int storedType();
+
+    // The kind as last read, and what it was read from: the store is asked again only once any
+    // store was written or made, or the key was changed (a lookup by name every frame otherwise).
+    struct TypeRead {
+        const SavedSettings* store = nullptr;
+        uint64_t stamp = 0;
+        std::string key;
+        int type = 0;
+    };
+    TypeRead typeRead;
 };

@@ -5,9 +5,25 @@
 
 SpriteRenderer* Animator::target() { return object().getComponentInChildren<SpriteRenderer>(); }
 
+void Animator::enter(const std::string& name) {
+    state = name;
+    found.value.valid = false;
+}
+
+const Animator::Clip* Animator::clip() {
+    Found& f = found.value;
+    if (!f.valid || f.changes != states.changeCount()) {
+        auto it = states.find(state);
+        f.clip = it == states.end() ? nullptr : &it->second;
+        f.changes = states.changeCount();
+        f.valid = true;
+    }
+    return f.clip;
+}
+
 void Animator::start() {
     if (state.empty() && !defaultState.empty()) {
-        state = defaultState;
+        enter(defaultState);
         show(0);
     }
 }
@@ -15,7 +31,7 @@ void Animator::start() {
 void Animator::setTrigger(const std::string& name) {
     ++triggers;
     if (!states.count(name)) return;
-    state = name;
+    enter(name);
     clock = 0;
     shownFrame = -1;
     show(0);
@@ -28,18 +44,18 @@ void Animator::reshow() {
 }
 
 void Animator::show(int frame) {
-    auto it = states.find(state);
-    if (it == states.end() || it->second.frames.empty() || frame == shownFrame) return;
+    const Clip* c = clip();
+    if (!c || c->frames.empty() || frame == shownFrame) return;
     shownFrame = frame;
-    if (SpriteRenderer* r = target()) r->setSprite(it->second.frames[size_t(frame)]);
+    if (SpriteRenderer* r = target()) r->setSprite(c->frames[size_t(frame)]);
 }
 
 void Animator::update() {
-    auto it = states.find(state);
-    if (it == states.end() || it->second.frames.size() < 2) return;
+    const Clip* c = clip();
+    if (!c || c->frames.size() < 2) return;
     clock += engine().deltaTime();
-    int n = int(it->second.frames.size());
-    int frame = int(clock * it->second.framesPerSecond);
-    frame = it->second.loop ? frame % n : (frame < n ? frame : n - 1);
+    int n = int(c->frames.size());
+    int frame = int(clock * c->framesPerSecond);
+    frame = c->loop ? frame % n : (frame < n ? frame : n - 1);
     show(frame);
 }

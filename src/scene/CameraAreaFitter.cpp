@@ -23,12 +23,18 @@ void CameraAreaFitter::fit() {
     const RectTransform* parentRect = f.parent;
     const Camera* camera = Camera::main();
     if (!target || !camera) return;
-    const Rect view = camera->pixelRect();
     const int width = engine().screenWidth(), height = engine().screenHeight();
-    const uint64_t placed = std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0);
-    if (f.fitted && f.camera == camera && f.view == view && f.screenWidth == width && f.screenHeight == height &&
-        placed <= f.fittedAt)
-        return;
+    if (f.fitted && f.camera == camera && f.viewport == camera->viewport && f.screenWidth == width &&
+        f.screenHeight == height) {
+        // Nothing on the interface changed since the fit when its clock still reads the same;
+        // when only other parts of it changed, the fit holds up to this reading.
+        if (uiclock::now <= f.fittedAt) return;
+        if (std::max(target->changedAt(), parentRect ? parentRect->placeChangedAt() : 0) <= f.fittedAt) {
+            f.fittedAt = uiclock::now;
+            return;
+        }
+    }
+    const Rect view = camera->pixelRect();
     const Rect area = parentRect ? parentRect->screenRect()
                                  : Rect(0, 0, float(engine().screenWidth()), float(engine().screenHeight()));
     if (area.width <= 0 || area.height <= 0) return;
@@ -40,7 +46,7 @@ void CameraAreaFitter::fit() {
     target->offsetMin = target->offsetMax = Vec2(0, 0);
     f.fitted = true;
     f.camera = camera;
-    f.view = view;
+    f.viewport = camera->viewport;
     f.screenWidth = width;
     f.screenHeight = height;
     f.fittedAt = uiclock::now;

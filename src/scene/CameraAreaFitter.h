@@ -26,9 +26,9 @@ private:
         const RectTransform* parent = nullptr;
         bool fitted = false;
         const Camera* camera = nullptr;
-        Rect view;
+        Rect viewport;   // the camera's, normalised: with the screen's size it gives the view
         int screenWidth = 0, screenHeight = 0;
-        uint64_t fittedAt = 0;   // the interface clock's reading after the fit
+        uint64_t fittedAt = 0;   // the interface clock's reading up to which the fit is known to hold
     };
     FreshOnCopy<Found> found;
 };

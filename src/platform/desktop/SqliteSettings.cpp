@@ -332,7 +332,7 @@ std::string SqliteSettings::getString(const std::string& key, const std::string&
     return value ? *value : defaultValue;
 }
 
-void SqliteSettings::setInt(const std::string& key, int32_t value) {
+void SqliteSettings::writeInt(const std::string& key, int32_t value) {
     auto it = values.find(key);
     if (it != values.end()) {
         const int32_t* old = std::get_if<int32_t>(&it->second);
@@ -341,7 +341,7 @@ void SqliteSettings::setInt(const std::string& key, int32_t value) {
     write(key, value);
 }
 
-void SqliteSettings::setString(const std::string& key, const std::string& value) {
+void SqliteSettings::writeString(const std::string& key, const std::string& value) {
     auto it = values.find(key);
     if (it != values.end()) {
         const std::string* old = std::get_if<std::string>(&it->second);
@@ -394,7 +394,9 @@ bool SqliteSettings::writeUnsaved() {
         sqlite3_reset(s);
         return rc == SQLITE_DONE;
     };
-    if (!run(begin)) return false;
+    // One row is a transaction of its own; more are written between a begin and a commit.
+    const bool together = unsaved.size() > 1;
+    if (together && !run(begin)) return false;
     for (const std::string& key : unsaved) {
         const Value& value = values.at(key);
         sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -412,7 +414,7 @@ bool SqliteSettings::writeUnsaved() {
         sqlite3_clear_bindings(upsert);
         if (!stored) return false;
     }
-    return run(commit);
+    return !together || run(commit);
 }
 
 void SqliteSettings::reconnectIfReadOnly(bool now) {

@@ -45,9 +45,7 @@ public:
     SqliteSettings& operator=(const SqliteSettings&) = delete;
 
     int32_t getInt(const std::string& key, int32_t defaultValue = 0) const override;
-    void setInt(const std::string& key, int32_t value) override;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
-    void setString(const std::string& key, const std::string& value) override;
     void save() override;
     std::vector<Entry> entries() const override;
     void beginBatch() override;
@@ -59,6 +57,8 @@ public:
     size_t unsavedCount() const { return unsaved.size(); }
 
 private:
+    void writeInt(const std::string& key, int32_t value) override;
+    void writeString(const std::string& key, const std::string& value) override;
     enum class Failure { None, Damaged, Unavailable };
     struct Attempt {
         std::unique_ptr<SqliteSettings> store;

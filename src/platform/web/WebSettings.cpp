@@ -54,8 +54,8 @@ std::string WebSettings::getString(const std::string& key, const std::string& de
     return v ? *v : defaultValue;
 }
 
-void WebSettings::setInt(const std::string& key, int32_t value) { write(key, value); }
-void WebSettings::setString(const std::string& key, const std::string& value) { write(key, value); }
+void WebSettings::writeInt(const std::string& key, int32_t value) { write(key, value); }
+void WebSettings::writeString(const std::string& key, const std::string& value) { write(key, value); }
 
 void WebSettings::write(const std::string& key, Value value) {
     values[key] = std::move(value);

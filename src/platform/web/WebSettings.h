@@ -25,9 +25,7 @@ public:
     static std::string testPrefix(const std::string& dataDir) { return "hamster-test:" + dataDir + "/"; }
 
     int32_t getInt(const std::string& key, int32_t defaultValue = 0) const override;
-    void setInt(const std::string& key, int32_t value) override;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
-    void setString(const std::string& key, const std::string& value) override;
     void save() override;
     std::vector<Entry> entries() const override;
 
@@ -40,6 +38,8 @@ public:
     static std::optional<Value> decode(const std::string& stored);
 
 private:
+    void writeInt(const std::string& key, int32_t value) override;
+    void writeString(const std::string& key, const std::string& value) override;
     void write(const std::string& key, Value value);
     void writeUnsaved();
     void cannotSave(const std::string& reason);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,5 +128,33 @@ TEST_F(PlayerTest, TheSameAnimationTwiceFiresOneTriggerButLogsBoth) {
     EXPECT_EQ(w.anim->currentState(), "Sleep");
     EXPECT_EQ(w.logLinesStartingWith("SetPlayerAnimation:"),
               (std::vector<std::string>{"SetPlayerAnimation:Sleep", "SetPlayerAnimation:Sleep"}));
+}
+TEST_F(PlayerTest, AKindWrittenOrAStoreSwappedIsSeenInTheNextFrame) {
+    // Without a kind the pet stands; every change below must reach it in the very next frame.
+    MemorySettings other;
+    other.setInt("playerType", 0);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Step> steps = {
+        {"no kind written", [&] { w.settings.setInt("playerType", 0); }, false},
+        {"a kind written", [&] { w.settings.setInt("playerType", 2); }, true},
+        {"a store without one in its place", [&] { w.platform.settings = &other; }, false},
+        {"a kind written to that store", [&] { other.setInt("playerType", 1); }, true},
+        {"the key renamed to an unset one", [&] { w.player->playerTypeSaveKey = "otherType"; }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        w.player->isMoving = true;
+        w.player->goalPos = w.pet->transform.position() + Vec3(3, 0, 0);
+        w.frames(1);   // read before the change, so that a kept reading would be stale
+        s.change();
+        const Vec3 before = w.pet->transform.position();
+        w.frames(1);
+        EXPECT_EQ(w.pet->transform.position() != before, s.moves);
+    }
+    w.platform.settings = &w.settings;
 }
 }  // namespace

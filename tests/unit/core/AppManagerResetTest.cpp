@@ -18,11 +18,11 @@ public:
     explicit DyingSettings(SavedSettings& real) : real(real) {}
     int32_t getInt(const std::string& key, int32_t d) const override { return real.getInt(key, d); }
     std::string getString(const std::string& key, const std::string& d) const override { return real.getString(key, d); }
-    void setInt(const std::string& key, int32_t value) override {
+    void writeInt(const std::string& key, int32_t value) override {
         countDown();
         real.setInt(key, value);
     }
-    void setString(const std::string& key, const std::string& value) override {
+    void writeString(const std::string& key, const std::string& value) override {
         countDown();
         real.setString(key, value);
     }

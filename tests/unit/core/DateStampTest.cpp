@@ -33,7 +33,7 @@ public:
         return it != values.end() && std::holds_alternative<int32_t>(it->second) ? std::get<int32_t>(it->second)
                                                                                  : defaultValue;
     }
-    void setInt(const std::string& key, int32_t value) override {
+    void writeInt(const std::string& key, int32_t value) override {
         values[key] = value;
         ++writes;
     }
@@ -43,7 +43,7 @@ public:
                    ? std::get<std::string>(it->second)
                    : defaultValue;
     }
-    void setString(const std::string& key, const std::string& value) override {
+    void writeString(const std::string& key, const std::string& value) override {
         values[key] = value;
         ++writes;
     }

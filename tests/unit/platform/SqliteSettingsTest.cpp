@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "platform/SettingsBatch.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +138,33 @@ TEST_F(SqliteSettingsTest, ValuesSurviveReopen) {
     EXPECT_EQ(store->getInt("absent", 42), 42);
     EXPECT_EQ(store->getString("absent", "dflt"), "dflt");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SqliteSettingsTest, OpeningAndEveryWriteMoveTheChangeStamp) {
+    uint64_t seen = SavedSettings::changeStamp();
+    auto moved = [&] {
+        const uint64_t now = SavedSettings::changeStamp();
+        const bool did = now != seen;
+        seen = now;
+        return did;
+    };
+    auto store = SqliteSettings::open(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(moved());   // reading leaves it
+    store->getInt("n", 0);
+    EXPECT_FALSE(moved());
+    store->setInt("n", 1);
+    EXPECT_TRUE(moved());
+    store->setString("s", "x");
+    EXPECT_TRUE(moved());
+    {
+        SettingsBatch batch(*store);
+        store->setInt("n", 2);
+        EXPECT_TRUE(moved());   // at once, not at the batch's end
+    }
+    auto reopened = SqliteSettings::open(path);
+    EXPECT_TRUE(moved());
 }
 
 TEST_F(SqliteSettingsTest, WritesSurviveAKilledProcess) {

@@ -20,6 +20,7 @@ struct Fitted {
     Canvas* canvas = nullptr;
     RectTransform* box = nullptr;
     RectTransform* area = nullptr;
+    RectTransform* other = nullptr;   // beside the box, read by nothing the fit reads
 
     // first: a change made before the first frame, so that the first fit is made with it.
     explicit Fitted(const std::function<void(Fitted&)>& first = {}) {
@@ -32,6 +33,7 @@ struct Fitted {
         root->addComponent<RectTransform>();
         box = e.createObject("Box", root)->addComponent<RectTransform>();
         box->offsetMin = Vec2(10, 20);
+        other = e.createObject("Other", root)->addComponent<RectTransform>();
         area = e.createObject("Area", &box->object())->addComponent<RectTransform>();
         area->object().addComponent<CameraAreaFitter>();
         if (first) first(*this);
@@ -53,6 +55,12 @@ TEST(CameraAreaFitter, RefitsWhenAnythingItReadsChanges) {
         {"parent's offsets", [](Fitted& f) { f.box->offsetMax = Vec2(-40, -30); }},
         {"parent's anchors", [](Fitted& f) { f.box->anchorMin = Vec2(0.2f, 0.1f); }},
         {"canvas's resolution", [](Fitted& f) { f.canvas->referenceResolution = Vec2(300, 400); }},
+        {"another element, a frame later the parent",
+         [](Fitted& f) {
+             f.other->offsetMin = Vec2(5, 5);
+             f.world.frames(1, kStep);
+             f.box->offsetMax = Vec2(-40, -30);
+         }},
         {"its own anchors overwritten", [](Fitted& f) { f.area->anchorMin = f.area->anchorMax = Vec2(0.5f, 0.5f); }},
     };
     for (const Case& c : cases) {

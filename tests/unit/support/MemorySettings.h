@@ -14,14 +14,14 @@ public:
         const int32_t* v = std::get_if<int32_t>(&it->second);
         return v ? *v : defaultValue;
     }
-    void setInt(const std::string& key, int32_t value) override { values[key] = value; }
+    void writeInt(const std::string& key, int32_t value) override { values[key] = value; }
     std::string getString(const std::string& key, const std::string& defaultValue = "") const override {
         auto it = values.find(key);
         if (it == values.end()) return defaultValue;
         const std::string* v = std::get_if<std::string>(&it->second);
         return v ? *v : defaultValue;
     }
-    void setString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void writeString(const std::string& key, const std::string& value) override { values[key] = value; }
     void save() override { ++saves; }
     std::vector<Entry> entries() const override {
         std::vector<Entry> out;
