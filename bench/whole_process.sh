@@ -53,7 +53,9 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/no-bus
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
-# measure NAME CMD...: runs CMD under GNU time; sets cpu (user+sys seconds), rss (KiB) and out (stdout file).
+# measure NAME CMD...: runs CMD under GNU time; sets cpu (user+sys seconds), rss (KiB), out (stdout
+# file) and ended (CLOCK_REALTIME nanoseconds as the process had ended, before this script's own
+# bookkeeping: a process or two of its own would otherwise count to every program's exit).
 measure() {
     local name=$1
     shift
@@ -63,6 +65,7 @@ measure() {
         tail -n 20 "$tmp/$name.err" >&2
         exit 1
     fi
+    ended=$(( ${EPOCHREALTIME/[.,]/} * 1000 ))
     end_reminders
     read -r user sys rss <"$tmp/$name.time"
     cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
@@ -125,15 +128,15 @@ for i in $(seq "$runs"); do
     echo "run $i game (ten pellets): cpu ${cpu}s rss ${rss}KiB ($(grep -o 'frames run.*' "$tmp/pellets$i.err"))"
 done
 
-# Wall time from exec to exit, in microseconds, with the date taken just around the process.
+# Wall time from exec to exit, in microseconds, from the date taken just before the process to the
+# moment GNU time has reaped it.
 declare -a wall
 timed() {
-    local start end
+    local start
     start=$(date +%s%N)
     # The programs time their first frame from here: /proc's start time is only as fine as a tick.
     HAMSTER_LAUNCHED_NS=$start measure "$@"
-    end=$(date +%s%N)
-    wall=$(( (end - start) / 1000 ))
+    wall=$(( (ended - start) / 1000 ))
 }
 
 # The first launch after an install finds no picture cache of its own (it reads the pictures baked

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <mutex>
@@ -25,6 +26,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #ifdef HAMSTER_HAVE_SDL
 #include <SDL.h>
 
+#include "app/QuickExit.h"
 #include "app/WindowScript.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -47,6 +49,7 @@ bool DesktopOptions::parseSize(const std::string& text, int* width, int* height)
 #include "platform/headless/ScriptCommand.h"
 #include "platform/desktop/XdgUserDirs.h"
 #include "platform/sdl/FrameLimiter.h"
+#include "platform/sdl/PagePrefault.h"
 #include "platform/sdl/ProcessClock.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/DefaultScene.h"
@@ -84,7 +87,7 @@ std::string helperPath() {
 // Log lines go to stderr and to a file in the user's state folder, a run of one line as the line
 // and a count. The sink lives until exit, so a run at the end still gets its count. Workers log
 // too (the settings store's open, a font copy), so lines are written one at a time.
-void installLog() {
+std::function<void()> installLog() {
     std::error_code ec;
     std::filesystem::create_directories(UserFolders::state(), ec);
     auto file = std::make_shared<std::ofstream>(UserFolders::state() + "/hamster.log", std::ios::app);
@@ -97,10 +100,15 @@ void installLog() {
         std::lock_guard<std::mutex> one(*writing);
         log->line(level == Debug::Level::Error ? "error: " + text : text);
     });
+    // Writes the count of a run of repeats now, for an end that leaves the sink undone.
+    return [log, writing] {
+        std::lock_guard<std::mutex> one(*writing);
+        log->flush();
+    };
 }
 
-// SQLite's open and check of the store need nothing of SDL's, whose start keeps the main thread
-// busy far longer, so a store that is there and sound is opened beside it. That open writes
+// SQLite's open and check of the store need nothing of SDL's, so a store that is there and sound
+// is opened beside the window's opening (started by the backend once SDL's video is up). That open writes
 // nothing, so a window that turns out to have no display has changed nothing; anything else (a
 // first launch, earlier settings to move, a damaged store) is opened once the window is sure.
 std::future<std::unique_ptr<SqliteSettings>> openIntactAside(const std::string& dir) {
@@ -139,10 +147,11 @@ int DesktopGame::run(const DesktopOptions& o) {
         script.screenshotAt(o.screenshotAfter, o.screenshotPath);
     }
 
-    installLog();
+    const std::function<void()> finishLog = installLog();
     const std::string dir = dataFolder(o);
-    auto opening = openIntactAside(dir);
+    std::future<std::unique_ptr<SqliteSettings>> opening;
     SdlOptions sdl;
+    sdl.besideWindow = [&opening, &dir] { opening = openIntactAside(dir); };
     sdl.width = o.width;
     sdl.height = o.height;
     sdl.softwareRenderer = o.softwareRenderer;
@@ -159,13 +168,17 @@ int DesktopGame::run(const DesktopOptions& o) {
                         " driver): run it in a desktop session or under xvfb-run, or use --headless");
         return 1;
     }
-    auto settings = opening.get();
+    auto settings = opening.valid() ? opening.get() : nullptr;
     if (!settings) settings = openSettings(dir, !o.dataDir);
     if (!settings) return 1;
     // Loading the libraries, reading the options and opening the window, the renderer and the
     // settings ran code that runs once, and the kernel mapped much more of each library around it:
     // none of that is kept resident for the hours a window stays open.
-    CodePages::releaseInBackground();
+    // The first frame writes every page of the window's surface, a page fault each (about 3 ms
+    // here): the same worker maps them ahead, once the code pages have gone, so that the two
+    // never add up to a higher peak of memory.
+    const auto [surface, surfaceBytes] = backend->windowSurfaceMemory();
+    CodePages::releaseInBackground([surface, surfaceBytes] { PagePrefault::now(surface, surfaceBytes); });
     // Until the first picture is up, what the game writes is kept in memory and then written in
     // one go (a save asked for meanwhile is done then): the log's first sync after a launch would
     // otherwise hold up that picture. Nothing is lost at an exit before it, which writes it all.
@@ -248,6 +261,16 @@ int DesktopGame::run(const DesktopOptions& o) {
         if (!started) settings->endBatch();
         started = true;
     };
+    // Once all is saved, the process ends without the teardown (QuickExit): the store is closed
+    // first (SQLite then moves its log into the file), a font copy finished and the log's last
+    // count of repeats written.
+    auto leave = [&](int status) {
+        if (!QuickExit::allowed()) return status;
+        backend->finishWrites();
+        settings.reset();
+        finishLog();
+        QuickExit::now(status);
+    };
     double elapsed = 0;
     while (!quit && !script.finished()) {
         double dt = limiter.waitForNextFrame();
@@ -266,7 +289,7 @@ int DesktopGame::run(const DesktopOptions& o) {
             // The start-up benchmark reads this line the way it reads the bare SDL baseline's.
             std::cout << "first_frame_us " << ProcessClock::sinceStartUs(-1) << std::endl;
             finishStart();
-            return 0;
+            return leave(0);
         }
         if (engine.framesDrawn() > 0) finishStart();
         if (o.seconds > 0 && elapsed >= o.seconds) break;
@@ -279,7 +302,7 @@ int DesktopGame::run(const DesktopOptions& o) {
     settings->save();
     notifications.leaving();
     engine.applicationPause(true);
-    return script.failed() ? 2 : 0;
+    return leave(script.failed() ? 2 : 0);
 }
 #else
 int DesktopGame::run(const DesktopOptions&) {

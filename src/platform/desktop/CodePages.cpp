@@ -71,11 +71,15 @@ std::size_t CodePages::release() {
     return released;
 }
 
-void CodePages::releaseInBackground() {
+void CodePages::releaseInBackground(std::function<void()> after) {
     // Unmapping a few thousand pages takes about a millisecond, which start-up need not wait for.
-    try {
-        std::thread([] { release(); }).detach();
-    } catch (const std::system_error&) {
+    auto work = [after = std::move(after)] {
         release();
+        if (after) after();
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        work();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 
 // The pages of code and constants that the program and its libraries have mapped into this
 // process. The kernel maps a file's pages in blocks around each one touched, and loading a library
@@ -14,6 +15,6 @@ public:
     // debugger, whose breakpoints live in private copies of code pages.
     static std::size_t release();
     // The same, on a worker of its own, while the caller goes on (in the caller's thread when no
-    // thread can be started).
-    static void releaseInBackground();
+    // thread can be started); then, on that worker, runs after.
+    static void releaseInBackground(std::function<void()> after = {});
 };

@@ -137,6 +137,8 @@ void writeEntry(const std::string& entry, int width, int height, SDL_Surface* su
 }  // namespace
 
 bool RasterCache::Reader::readRows(void* pixels, int pitch, int rows) {
+    // Rows back to back are read in one go: a large read bypasses the stream's buffer.
+    if (pitch == width * 4) return bool(in.read(static_cast<char*>(pixels), std::streamsize(pitch) * rows));
     for (int y = 0; y < rows; ++y)
         if (!in.read(static_cast<char*>(pixels) + std::ptrdiff_t(y) * pitch, std::streamsize(width) * 4)) return false;
     return true;

@@ -16,6 +16,7 @@
 #include "engine/Debug.h"
 #include "platform/sdl/DrawPath.h"
 #include "platform/sdl/FileReader.h"
+#include "platform/sdl/BlendFill.h"
 #include "platform/sdl/FontSubset.h"
 #include "platform/sdl/RasterCache.h"
 #include "platform/sdl/SdlImageLibrary.h"
@@ -96,13 +97,16 @@ std::optional<std::pair<std::string, int>> anyJapaneseFace() {
     return face;
 }
 
-// True when every pixel of rows of 32-bit pixels has the whole of alphaMask set.
+// True when every pixel of rows of 32-bit pixels has the whole of alphaMask set. A row is looked
+// at whole (an AND of its pixels, which the compiler does many at a time), not pixel by pixel.
 bool rowsOpaque(const void* pixels, int pitch, int width, int rows, Uint32 alphaMask) {
     for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + std::ptrdiff_t(y) * pitch);
+        Uint32 all = alphaMask;
         for (int x = 0; x < width; ++x)
-            if ((row[x] & alphaMask) != alphaMask)
-                return false;
+            all &= row[x];
+        if (all != alphaMask)
+            return false;
     }
     return true;
 }
@@ -128,11 +132,12 @@ SDL_Texture* textureFromEntry(SDL_Renderer* renderer, RasterCache::Reader& entry
     SDL_Texture* texture = SDL_CreateTexture(renderer, entry.format(), SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture)
         return nullptr;
-    constexpr int kBandRows = 16;
-    std::vector<Uint32> band(size_t(width) * kBandRows);
+    // Bands of about 64 KiB: few reads, and little memory beside the texture.
+    const int bandRows = std::max(1, 16384 / std::max(width, 1));
+    std::vector<Uint32> band(size_t(width) * size_t(bandRows));
     opaque = true;
-    for (int y = 0; y < height; y += kBandRows) {
-        const int rows = std::min(kBandRows, height - y);
+    for (int y = 0; y < height; y += bandRows) {
+        const int rows = std::min(bandRows, height - y);
         const SDL_Rect rect{0, y, width, rows};
         if (!entry.readRows(band.data(), width * 4, rows) || SDL_UpdateTexture(texture, &rect, band.data(), width * 4) != 0) {
             SDL_DestroyTexture(texture);
@@ -210,10 +215,8 @@ bool SdlBackend::open(const SdlOptions& options) {
     // Kept with the font copies, not the pictures: new or cleared pictures leave the fonts as they were.
     if (!options.fontCache.empty()) fontChoiceFile = options.fontCache + "/choice.txt";
     const bool facesKnown = readFontChoice();
-    // Either way the fonts are made ready while SDL's start waits on the display.
-    if (facesKnown)
-        openLightFacesAside();
-    else
+    // A first launch asks fontconfig for the faces, which takes long enough to start it at once.
+    if (!facesKnown)
         fontLookup = std::async(std::launch::async, &SdlBackend::lookupFonts);
     // An input method's composition arrives whole (not cut at 32 bytes) and is drawn by the field.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
@@ -222,6 +225,14 @@ bool SdlBackend::open(const SdlOptions& options) {
         return false;
     }
     videoInit = true;
+    // Workers start only now: the X input method's start reads its compose table a character at
+    // a time through stdio, which takes a lock on every character once the process has a second
+    // thread (about 2 ms more here). The window, the renderer and the first frame's building
+    // still leave them the time they need.
+    if (facesKnown)
+        openLightFacesAside();
+    if (options.besideWindow)
+        options.besideWindow();
     if (!options.pictureCache.empty() || !options.shippedPictures.empty() || !options.bakePictures.empty()) {
         pictures = std::make_unique<RasterCache>(options.pictureCache, options.shippedPictures);
         if (!options.bakePictures.empty()) pictures->bakeInto(options.bakePictures);
@@ -249,6 +260,7 @@ bool SdlBackend::open(const SdlOptions& options) {
     // The software renderer draws into a surface that keeps its pixels from frame to frame, so a
     // frame need only redraw what changed; a GPU's back buffer holds nothing after a present.
     keepsPicture = std::string(info.name) == "software";
+    drawsIntoWindowSurface = keepsPicture && framebuffer && std::string(framebuffer) == "0";
 
     // A new window's map sequence comes as hide and show events; none of it is a focus change.
     SDL_PumpEvents();
@@ -286,6 +298,18 @@ void SdlBackend::openAudio() {
     audioOpen = true;
 }
 
+std::pair<void*, std::size_t> SdlBackend::windowSurfaceMemory() {
+    SDL_Surface* surface = drawsIntoWindowSurface ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return {nullptr, 0};
+    return {surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h)};
+}
+
+void SdlBackend::finishWrites() {
+    // A light copy being written is finished, so that the next launch has it.
+    if (lightFacesWriting.valid())
+        lightFacesWriting.wait();
+}
+
 SdlBackend::~SdlBackend() {
     // The window goes first, so that it is gone the moment the player closes it.
     for (auto& [id, t] : textures)
@@ -302,9 +326,7 @@ SdlBackend::~SdlBackend() {
     // two buffers, 46 ms), and the process that ends next closes it at once.
     audio.reset();
     takeFacesOpenedAside();
-    // A light copy being written is finished, so that the next launch has it.
-    if (lightFacesWriting.valid())
-        lightFacesWriting.wait();
+    finishWrites();
     for (auto& [key, f] : fonts)
         if (f.font)
             TTF_CloseFont(f.font);
@@ -773,19 +795,55 @@ void SdlBackend::setDamage(const Rect& pixels) {
 }
 
 void SdlBackend::beginFrame() {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (partialFrame) {
         // Only the damaged part is drawn again; the rest of the surface still shows the last frame.
         clipEmpty = damage.w == 0 || damage.h == 0;
         if (clipEmpty) return;
         SDL_RenderSetClipRect(renderer, &damage);
-        SDL_RenderFillRect(renderer, nullptr);
-        return;
+        frameArea = damage;
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clipEmpty = false;
+        frameArea = SDL_Rect{0, 0, outputWidth, outputHeight};
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    clipEmpty = false;
-    SDL_RenderClear(renderer);
+    // The frame starts black, and a camera's clear fills its viewport, but a clear is drawn only
+    // once something needs it: the next clear or an opaque picture covering it (the cage's, as a
+    // rule) would paint over it at once.
+    clearPending = true;
+    pendingClear = frameArea;
+    pendingColour = SDL_Color{0, 0, 0, 255};
+}
+
+bool SdlBackend::clipCovers(const SDL_Rect& area) const {
+    if (!SDL_RenderIsClipEnabled(renderer)) return true;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    return clip.x <= area.x && clip.y <= area.y && clip.x + clip.w >= area.x + area.w && clip.y + clip.h >= area.y + area.h;
+}
+
+void SdlBackend::drawPendingClear() {
+    if (!clearPending) return;
+    clearPending = false;
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, pendingColour.r, pendingColour.g, pendingColour.b, pendingColour.a);
+    SDL_RenderSetClipRect(renderer, &pendingClear);
+    SDL_RenderFillRect(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+}
+
+bool SdlBackend::coversPendingClear(const Rect& dst) const {
+    const SDL_Rect& a = pendingClear;
+    // The renderer cuts a picture's edges to whole pixels: whole ones are exact, others need a
+    // pixel to spare on each side.
+    const bool whole = dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y) && dst.width == std::floor(dst.width) &&
+                       dst.height == std::floor(dst.height);
+    const float spare = whole ? 0.0f : 1.0f;
+    return dst.x <= float(a.x) - spare && dst.y <= float(a.y) - spare && dst.x + dst.width >= float(a.x + a.w) + spare &&
+           dst.y + dst.height >= float(a.y + a.h) + spare && clipCovers(a);
 }
 
 void SdlBackend::setViewport(const Rect& pixels) {
@@ -815,24 +873,35 @@ void SdlBackend::setViewport(const Rect& pixels) {
 void SdlBackend::clear(Color color) {
     if (clipEmpty)
         return;
-    // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
-    SDL_RenderFillRect(renderer, nullptr);
+    // A clear that covers the one still to be drawn leaves nothing of it to see.
+    if (clearPending && !clipCovers(pendingClear))
+        drawPendingClear();
+    SDL_Rect clip{0, 0, outputWidth, outputHeight};
+    if (SDL_RenderIsClipEnabled(renderer))
+        SDL_RenderGetClipRect(renderer, &clip);
+    clearPending = true;
+    pendingClear = clip;
+    pendingColour = SDL_Color{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
 }
 
 void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
     if (clipEmpty)
         return;
     Texture* entry = lookupEntry(id);
-    if (!entry)
+    if (!entry) {
+        drawPendingClear();
         return;
+    }
     SDL_Texture* texture = entry->texture;
-    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, toByte(tint.a));
     // An opaque picture at full opacity blends to its own pixels; a copy gets there without the
     // per-pixel blend, which is most of a frame's cost in the software renderer.
     const bool copy = entry->opaque && toByte(tint.a) == 255;
+    // Copied unturned over all of the clear still to be drawn, it replaces every pixel of it.
+    if (clearPending && copy && angleDeg == 0 && !flipX && !flipY && coversPendingClear(dst))
+        clearPending = false;
+    drawPendingClear();
+    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, toByte(tint.a));
     SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -846,10 +915,32 @@ void SdlBackend::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool
 void SdlBackend::fillRect(const Rect& dst, Color color) {
     if (clipEmpty)
         return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
+    drawPendingClear();
+    const SDL_Color c{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    if (blendIntoSurface(dst, c))
+        return;
+    // Blended at full alpha a colour is its own pixels: the plain fill gets there without the blend.
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_FRect rect{dst.x, dst.y, dst.width, dst.height};
     SDL_RenderFillRectF(renderer, &rect);
+}
+
+bool SdlBackend::blendIntoSurface(const Rect& dst, SDL_Color colour) {
+    if (!keepsPicture || colour.a == 0 || colour.a == 255 || !(dst.width >= 1) || !(dst.height >= 1))
+        return false;
+    // The rectangle SDL's software renderer would fill: each edge cut to a whole pixel, then clipped.
+    SDL_Rect area{int(dst.x), int(dst.y), int(dst.width), int(dst.height)};
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area))
+            return true;
+    }
+    // What was queued before lands first; what comes after is drawn over the blend.
+    SDL_RenderFlush(renderer);
+    SDL_Surface* surface = offscreenTarget ? offscreenTarget : SDL_GetWindowSurface(window);
+    return surface && BlendFill::apply(surface, area, colour);
 }
 
 SDL_Texture* SdlBackend::circleTexture() {
@@ -888,6 +979,9 @@ void SdlBackend::drawCircle(Vec2 center, float radius, Color color) {
 }
 
 void SdlBackend::endFrame() {
+    if (!clipEmpty)
+        drawPendingClear();
+    clearPending = false;
     if (!partialFrame) {
         SDL_RenderPresent(renderer);
         return;
@@ -914,6 +1008,8 @@ bool SdlBackend::savePngRect(const std::string& path, const Rect& pixels) {
 }
 
 bool SdlBackend::writePng(const std::string& path, int x, int y, int width, int height) {
+    if (!clipEmpty)
+        drawPendingClear();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         Debug::logError(sdlError("could not make the capture surface"));

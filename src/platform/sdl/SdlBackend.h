@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlOptions.h"
 #include "platform/sdl/SoundBank.h"
 
+#include <SDL_pixels.h>
 #include <SDL_rect.h>
 
 struct SDL_Keysym;
@@ -78,6 +79,12 @@ public:
     // Opens the sound device, once; until then sounds go to the mixer and start when it opens.
     // Opening takes a sound server's round trips, so the game does it after its first picture.
     void openAudio();
+    // Waits for what is being written for the next launch (a face's light copy); the process
+    // may end without the rest of the teardown after it.
+    void finishWrites();
+    // The memory of the window's surface when frames are drawn straight into it, else none: the
+    // first frame writes every page of it, which the caller may have mapped ahead (PagePrefault).
+    std::pair<void*, std::size_t> windowSurfaceMemory();
 
 private:
     static void pasteInto(InputEvents& out, const SDL_Keysym& key);
@@ -100,6 +107,15 @@ private:
     Texture* lookupEntry(TextureId id);
     SDL_Texture* lookupTexture(TextureId id);
     SDL_Texture* circleTexture();
+    // A half-transparent fill blended straight into the software renderer's surface (BlendFill);
+    // false when it is left to the renderer.
+    bool blendIntoSurface(const Rect& dst, SDL_Color colour);
+    // True when the current clip rectangle holds all of area.
+    bool clipCovers(const SDL_Rect& area) const;
+    // Draws the clear still to be drawn, if any, now.
+    void drawPendingClear();
+    // True when a picture drawn at dst, within the current clip, covers all of that clear.
+    bool coversPendingClear(const Rect& dst) const;
 
     struct FontFace {
         std::string file;
@@ -153,9 +169,14 @@ private:
     int outputWidth = 0;
     int outputHeight = 0;
     bool clipEmpty = false;
-    bool keepsPicture = false;   // the renderer's surface holds the last frame until drawn over
+    bool keepsPicture = false;
+    bool drawsIntoWindowSurface = false;   // the renderer's surface holds the last frame until drawn over
     bool partialFrame = false;   // this frame redraws only `damage`
     SDL_Rect damage{};
+    SDL_Rect frameArea{};          // what this frame draws: the damage or the whole output
+    bool clearPending = false;     // a clear still to be drawn (see beginFrame)
+    SDL_Rect pendingClear{};
+    SDL_Color pendingColour{};
 
     std::unordered_map<TextureId, Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> textureCache;

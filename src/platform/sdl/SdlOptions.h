@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // How the SDL backend opens its window.
@@ -22,4 +23,7 @@ struct SdlOptions {
     // No window, input or sound: frames are drawn into memory by the software renderer, which
     // needs no display (the driver's screenshots).
     bool offscreen = false;
+    // Work of the caller's to run beside the rest of the window's opening, started as soon as
+    // SDL's video is up (see SdlBackend::open for why not sooner).
+    std::function<void()> besideWindow;
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,11 +60,10 @@ TEST(CodePagesTest, ReleasesFilePagesAndTheProgramRunsOnWithItsData) {
 TEST(CodePagesTest, AWorkerReleasesThemWhileTheCallerGoesOn) {
     if (statusField("TracerPid") != 0) GTEST_SKIP() << "under a debugger nothing is released";
     const long before = statusField("RssFile");
-    CodePages::releaseInBackground();
-    long now = before;
-    for (int i = 0; i < 200 && now >= before; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        now = statusField("RssFile");
-    }
-    EXPECT_LT(now, before) << "kB of file pages resident, before and after";
+    std::promise<long> afterwards;
+    std::future<long> seen = afterwards.get_future();
+    CodePages::releaseInBackground([&afterwards] { afterwards.set_value(statusField("RssFile")); });
+    // What is asked to come after runs once the pages are gone.
+    ASSERT_EQ(seen.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_LT(seen.get(), before) << "kB of file pages resident before, and as the work after the release ran";
 }
