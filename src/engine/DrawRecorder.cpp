@@ -40,30 +40,3 @@ void DrawRecorder::releaseTexture(TextureId id) {
     if (recordingFrame) releases.push_back(id);
     else target->releaseTexture(id);
 }
-
-// The draw calls come by the dozen every frame: flattened, keeping one is a few stores.
-[[gnu::flatten]] void DrawRecorder::setViewport(const Rect& pixels) { keep(DrawCommand::Kind::Viewport).rect = pixels; }
-
-[[gnu::flatten]] void DrawRecorder::clear(Color color) { keep(DrawCommand::Kind::Clear).color = color; }
-
-[[gnu::flatten]] void DrawRecorder::drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) {
-    DrawCommand& c = keep(DrawCommand::Kind::Texture);
-    c.texture = id;
-    c.rect = dst;
-    c.color = tint;
-    c.angle = angleDeg;
-    c.flipX = flipX;
-    c.flipY = flipY;
-}
-
-[[gnu::flatten]] void DrawRecorder::fillRect(const Rect& dst, Color color) {
-    DrawCommand& c = keep(DrawCommand::Kind::Fill);
-    c.rect = dst;
-    c.color = color;
-}
-
-[[gnu::flatten]] void DrawRecorder::drawCircle(Vec2 center, float radius, Color color) {
-    DrawCommand& c = keep(DrawCommand::Kind::Circle);
-    c.rect = Rect(center.x, center.y, radius, 0);
-    c.color = color;
-}

@@ -64,11 +64,29 @@ public:
     void releaseTexture(TextureId id) override;
 
     void beginFrame() override {}
-    void setViewport(const Rect& pixels) override;
-    void clear(Color color) override;
-    void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) override;
-    void fillRect(const Rect& dst, Color color) override;
-    void drawCircle(Vec2 center, float radius, Color color) override;
+    // The draw calls come by the dozen every frame: defined here, so that a pass that knows it
+    // draws into the recorder keeps a call in a few stores, without a call.
+    void setViewport(const Rect& pixels) override { keep(DrawCommand::Kind::Viewport).rect = pixels; }
+    void clear(Color color) override { keep(DrawCommand::Kind::Clear).color = color; }
+    void drawTexture(TextureId id, const Rect& dst, float angleDeg, bool flipX, bool flipY, Color tint) override {
+        DrawCommand& c = keep(DrawCommand::Kind::Texture);
+        c.texture = id;
+        c.rect = dst;
+        c.color = tint;
+        c.angle = angleDeg;
+        c.flipX = flipX;
+        c.flipY = flipY;
+    }
+    void fillRect(const Rect& dst, Color color) override {
+        DrawCommand& c = keep(DrawCommand::Kind::Fill);
+        c.rect = dst;
+        c.color = color;
+    }
+    void drawCircle(Vec2 center, float radius, Color color) override {
+        DrawCommand& c = keep(DrawCommand::Kind::Circle);
+        c.rect = Rect(center.x, center.y, radius, 0);
+        c.color = color;
+    }
     void endFrame() override {}
     bool savePng(const std::string& path) override { return target->savePng(path); }
 

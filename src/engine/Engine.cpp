@@ -94,6 +94,7 @@ SceneObject* Engine::findObject(const std::string& name) const {
 
 void Engine::registerComponent(Component* c) {
     ++structureStamp;
+    if (c->object().serial() <= lookedAtSerial) ++reshapes;
     c->registration = ++registrations;
     components.push_back(c);
     unstarted.push_back(c);
@@ -172,7 +173,9 @@ void Engine::destroyNow(SceneObject* o) {
     if (o->destroyed) return;
     for (SceneObject* child : std::vector<SceneObject*>(o->transform.children())) destroyNow(child);
     o->destroyed = true;
+    o->shapeChanged();
     ++structureStamp;
+    ++removals;
     SceneObject::hierarchyChanged();
     for (auto& c : o->components) {
         if (c->awoken) c->onDestroy();
@@ -197,6 +200,8 @@ void Engine::flushDestroys() {
     auto gone = [](Component* c) { return c->removed; };
     components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
     unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), gone), unstarted.end());
+    // The indices let go of the destroyed before they are freed.
+    for (TypeIndex& index : typeIndex) index.dropDestroyed();
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o->destroyed; }),
                   objects.end());
     // What was indexed between the marking and now may point at what was just freed.
@@ -254,8 +259,6 @@ void Engine::deliverQueuedPauses() {
     for (bool paused : queued) applicationPause(paused);
 }
 
-Engine::Watch Engine::watch() const { return {structureStamp, SceneObject::hierarchyStamp, wakes, starts}; }
-
 void Engine::runStarts() {
     if (lastStartLook == watch() &&
         std::none_of(waitingDisabled.begin(), waitingDisabled.end(), [](Component* c) { return c->enabled; }))
@@ -283,11 +286,12 @@ void Engine::runStarts() {
                         unstarted.end());
 }
 
-void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*hook)()) {
-    auto due = [lacks](const Component* c) {
+template <bool Component::*lacks, void (Component::*hook)()>
+void Engine::runHook(HookList& list) {
+    auto due = [](const Component* c) {
         return !(c->*lacks) && !c->removed && c->started && c->object().activeInHierarchy();
     };
-    if (list.stale || !(list.taken == watch())) {
+    if (list.stale || list.taken != watch()) {
         list.members.clear();
         for (size_t i = 0; i < components.size(); ++i)
             if (due(components[i])) list.members.push_back(i);
@@ -299,7 +303,7 @@ void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*h
     const size_t count = components.size();
     size_t next = 0;
     for (size_t member : list.members) {
-        if (!(list.taken == watch())) break;
+        if (list.taken != watch()) break;
         Component* c = components[member];
         next = member + 1;
         if (!c->enabled) continue;
@@ -314,7 +318,7 @@ void Engine::runHook(HookList& list, bool Component::*lacks, void (Component::*h
 
 void Engine::runUpdates() {
     Iteration live(*this);
-    runHook(updaters, &Component::noUpdate, &Component::update);
+    runHook<&Component::noUpdate, &Component::update>(updaters);
 }
 
 void Engine::runGui() {
@@ -322,7 +326,7 @@ void Engine::runGui() {
     guiPass.screenHeight = screenHeight();
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
     Iteration live(*this);
-    runHook(guiHooks, &Component::noGui, &Component::onGui);
+    runHook<&Component::noGui, &Component::onGui>(guiHooks);
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(recorder);
     for (Overlay* o : overlays) o->draw(recorder);
@@ -333,9 +337,8 @@ const std::vector<Canvas*>& Engine::sortedCanvases() const {
         canvasOrder.reset(everyIndexed<Canvas>());
         canvasStamp = structureStamp;
     }
-    canvases.clear();
-    for (Canvas* c : canvasOrder.refresh([](const Canvas& c, int& first, int&) { first = c.sortingOrder; }))
-        if (c->object().activeInHierarchy()) canvases.push_back(c);
+    canvasOrder.refresh([](const Canvas& c, int& first, int&) { first = c.sortingOrder; },
+                        [](const Canvas& c) { return c.object().activeInHierarchy(); }, canvases);
     return canvases;
 }
 
@@ -345,26 +348,21 @@ void Engine::render() {
         cameraOrder.reset(everyIndexed<Camera>());
         cameraStamp = structureStamp;
     }
-    cameras.clear();
-    for (Camera* c : cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; }))
-        if (c->object().activeInHierarchy()) cameras.push_back(c);
+    cameraOrder.refresh([](const Camera& c, int& first, int&) { first = c.depth; },
+                        [](const Camera& c) { return c.object().activeInHierarchy(); }, cameras);
     if (rendererStamp != structureStamp) {
         // Ties draw in registration order.
-        std::vector<Renderer*> all;
-        for (auto& o : objects)
-            if (!o->isDestroyed())
-                for (Component* c : o->componentsOfType<Renderer>()) all.push_back(static_cast<Renderer*>(c));
+        std::vector<Renderer*> all = everyIndexed<Renderer>();
         std::sort(all.begin(), all.end(), [](Renderer* a, Renderer* b) { return a->registration < b->registration; });
         rendererOrder.reset(all);
         rendererStamp = structureStamp;
     }
-    renderers.clear();
     auto layerAndOrder = [this](const Renderer& r, int& first, int& second) {
         first = sortingLayerOf(r);
         second = r.sortingOrder;
     };
-    for (Renderer* r : rendererOrder.refresh(layerAndOrder))
-        if (!r->removed && r->started && r->isActiveAndEnabled()) renderers.push_back(r);
+    rendererOrder.refresh(
+        layerAndOrder, [](const Renderer& r) { return !r.removed && r.started && r.isActiveAndEnabled(); }, renderers);
     for (Camera* cam : cameras) {
         if (!cam->enabled) continue;
         Rect px = cam->pixelRect();
@@ -376,15 +374,30 @@ void Engine::render() {
     }
     const Rect screen(0, 0, float(screenWidth()), float(screenHeight()));
     recorder.setViewport(screen);
-    if (!(uiListsTaken == watch())) {
-        uiLists.clear();
-        uiListsTaken = watch();
+    for (Canvas* canvas : sortedCanvases()) canvasList(*canvas).draw(recorder, screen, reuseInterfaceCalls);
+}
+
+UiDrawList& Engine::canvasList(Canvas& canvas) {
+    if (uiListsPruned != structureStamp) {
+        // The lists of canvases that went go with them (and never meet a canvas made in their place).
+        const std::vector<Canvas*> live = everyIndexed<Canvas>();
+        std::erase_if(uiLists, [&live](const CanvasList& l) {
+            return std::none_of(live.begin(), live.end(),
+                                [&l](const Canvas* c) { return c == l.canvas && c->registration == l.registration; });
+        });
+        uiListsPruned = structureStamp;
     }
-    for (Canvas* canvas : sortedCanvases()) {
-        auto list = std::find_if(uiLists.begin(), uiLists.end(), [canvas](const UiDrawList& l) { return &l.canvas() == canvas; });
-        if (list == uiLists.end()) list = uiLists.emplace(uiLists.end(), *canvas);
-        list->draw(recorder, screen, reuseInterfaceCalls);
+    const uint64_t shape = canvas.object().subtreeChangedAt();
+    auto it = std::find_if(uiLists.begin(), uiLists.end(), [&canvas](const CanvasList& l) {
+        return l.canvas == &canvas && l.registration == canvas.registration;
+    });
+    if (it == uiLists.end())
+        it = uiLists.insert(uiLists.end(), CanvasList{&canvas, canvas.registration, shape, UiDrawList(canvas)});
+    else if (it->shapeAt != shape || !reuseInterfaceCalls) {
+        it->list = UiDrawList(canvas);
+        it->shapeAt = shape;
     }
+    return it->list;
 }
 
 void Engine::drawIfChanged() {

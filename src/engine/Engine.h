@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,7 +135,8 @@ public:
     bool frameDrawn() const { return lastFrameDrawn; }
     uint64_t framesDrawn() const { return drawnFrames; }
     // Each canvas draws again only the elements whose fields, parents or screen moved and adds
-    // the kept calls of the rest; off, every canvas is walked and drawn whole each frame (the
+    // the kept calls of the rest, from a list of its elements kept while its subtree keeps its
+    // shape; off, every canvas's list is made again and walked and drawn whole each frame (the
     // check that both give the same frame).
     bool reuseInterfaceCalls = true;
     int targetFrameRate = 60;
@@ -154,9 +156,18 @@ private:
     // The render and GUI passes ask for the same few types every frame, and a dynamic_cast over
     // every component of the scene cost more than the rest of the frame; so the answer is kept
     // until an object or a component comes or goes.
+    //
+    // Objects are kept in the order they were made (their serials), so an index is brought up to
+    // date by dropping what was destroyed and adding the objects made since: only a component
+    // added to an object an index may already have looked at makes every index start again.
     struct TypeIndex {
         uint64_t stamp = 0;
+        uint64_t reshapes = 0, removals = 0;
+        uint64_t lastSerial = 0;   // the newest object looked at
         std::vector<std::pair<SceneObject*, void*>> found;
+        void dropDestroyed() {
+            std::erase_if(found, [](const std::pair<SceneObject*, void*>& f) { return f.first->isDestroyed(); });
+        }
     };
     template <class T>
     const TypeIndex& indexOf() const {
@@ -165,12 +176,23 @@ private:
         if (slot >= typeIndex.size()) typeIndex.resize(slot + 1);
         TypeIndex& index = typeIndex[slot];
         if (index.stamp != structureStamp) {
-            index.found.clear();
+            auto from = objects.begin();
+            if (index.reshapes != reshapes) {
+                index.found.clear();
+            } else {
+                if (index.removals != removals) index.dropDestroyed();
+                from = objects.end();
+                while (from != objects.begin() && (*(from - 1))->serial() > index.lastSerial) --from;
+            }
             // Each object keeps its own answers, so only objects new since the last build cast.
-            for (auto& o : objects)
-                if (!o->isDestroyed())
-                    for (Component* c : o->componentsOfType<T>()) index.found.emplace_back(o.get(), static_cast<T*>(c));
+            for (auto o = from; o != objects.end(); ++o)
+                if (!(*o)->isDestroyed())
+                    for (Component* c : (*o)->componentsOfType<T>()) index.found.emplace_back(o->get(), static_cast<T*>(c));
+            if (!objects.empty()) index.lastSerial = std::max(index.lastSerial, objects.back()->serial());
+            lookedAtSerial = std::max(lookedAtSerial, index.lastSerial);
             index.stamp = structureStamp;
+            index.reshapes = reshapes;
+            index.removals = removals;
         }
         return index;
     }
@@ -184,6 +206,10 @@ private:
     static inline size_t nextTypeSlot = 0;
     mutable std::vector<TypeIndex> typeIndex;
     uint64_t structureStamp = 1;
+    // Moves when a component is added to an object an index may have looked at, and when objects
+    // are marked destroyed; the newest object any index looked at.
+    uint64_t reshapes = 1, removals = 0;
+    mutable uint64_t lookedAtSerial = 0;
     friend class SceneObject;
     void registerComponent(Component* c);
     void awakeComponent(Component* c);
@@ -225,21 +251,22 @@ private:
     std::vector<Component*> components;
     // What the passes' kept lists depend on: objects or components came or went, were shown or
     // hidden, woke or started. While it stays the same, a kept list holds.
-    struct Watch {
-        uint64_t structure = 0, hierarchy = 0, wakes = 0, starts = 0;
-        bool operator==(const Watch&) const = default;
-    };
-    Watch watch() const;
+    // The four counts only grow, so their sum moves whenever one of them does: one number
+    // compared, not four.
+    using Watch = uint64_t;
+    Watch watch() const { return structureStamp + SceneObject::hierarchyStamp + wakes + starts; }
     uint64_t wakes = 0, starts = 0, registrations = 0;
     // Where in the components the started, shown ones whose type has the update or onGui hook
     // are; taken again when the watch moves or a member turned out to lack the hook.
     struct HookList {
-        Watch taken;
+        Watch taken = 0;
         bool stale = true;
         std::vector<size_t> members;
     };
     HookList updaters, guiHooks;
-    void runHook(HookList& list, bool Component::*lacks, void (Component::*hook)());
+    // The hook and its flag are template arguments, so the pass calls the hook directly.
+    template <bool Component::*lacks, void (Component::*hook)()>
+    void runHook(HookList& list);
     // The pause pass iterates its own copy, so a hook that adds components never changes the list under it.
     std::vector<Component*> pauseSnapshot;
     // The draw passes' orders, each set of items taken again when an object or component comes
@@ -254,14 +281,22 @@ private:
     std::vector<Camera*> cameras;
     mutable std::vector<Canvas*> canvases;
     const std::vector<Canvas*>& sortedCanvases() const;
-    // Each shown canvas's interface in drawing order, made again when the watch moves.
-    std::vector<UiDrawList> uiLists;
-    Watch uiListsTaken;
+    // Each shown canvas's interface in drawing order, made again when something in the canvas's
+    // subtree was shown, hidden, added or moved (a change elsewhere in the scene keeps it).
+    struct CanvasList {
+        Canvas* canvas;
+        uint64_t registration;   // a canvas made where a freed one was is another canvas
+        uint64_t shapeAt;        // the canvas object's subtree stamp the list was made at
+        UiDrawList list;
+    };
+    std::vector<CanvasList> uiLists;
+    uint64_t uiListsPruned = 0;
+    UiDrawList& canvasList(Canvas& canvas);
     std::vector<bool> queuedPauses;
     std::vector<Component*> unstarted;   // in creation order; hidden ones wait here until shown
     // A waiting component starts only once the watch moves, or when one that lacked nothing but
     // its enabled flag has it: while the watch stays, only those are looked at again.
-    Watch lastStartLook;
+    Watch lastStartLook = 0;
     std::vector<Component*> waitingDisabled;
     std::vector<SceneObject*> pendingDestroys;
     std::vector<Overlay*> overlays;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/DrawRecorder.h"
 #include "engine/Engine.h"
 #include "engine/RandomSource.h"
 #include "engine/Resources.h"
@@ -30,13 +31,13 @@ void ParticleSystem::update() {
 }
 
 void ParticleSystem::draw(const RenderView& view) {
-    if (!sprite.empty() && texture == 0) texture = view.backend.loadTexture(Resources::pathOf(sprite), 32, 32);
+    if (!sprite.empty() && texture == 0) texture = view.recorder.loadTexture(Resources::pathOf(sprite), 32, 32);
     for (const auto& p : particles) {
         float t = lifetime > 0 ? std::min(1.0f, p.age / lifetime) : 1.0f;
         Color c = startColor + (endColor - startColor) * t;
         float size = (startSize + (endSize - startSize) * t) * view.pixelsPerUnit;
         Vec2 s = view.worldToScreen(Vec3(p.position.x, p.position.y, 0));
-        if (texture) view.backend.drawTexture(texture, Rect(s.x - size * 0.5f, s.y - size * 0.5f, size, size), t * 180, false, false, c);
-        else view.backend.drawCircle(s, size * 0.5f, c);
+        if (texture) view.recorder.drawTexture(texture, Rect(s.x - size * 0.5f, s.y - size * 0.5f, size, size), t * 180, false, false, c);
+        else view.recorder.drawCircle(s, size * 0.5f, c);
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include "engine/Math.h"
 
-class Backend;
 class Camera;
+class DrawRecorder;
 
 // What a renderer needs to draw itself through one camera, worked out once for all of them.
 struct RenderView {
-    Backend& backend;
+    DrawRecorder& recorder;   // the frame's calls; pictures are loaded through it too
     const Camera& camera;
     Rect pixels;          // the camera's viewport, screen pixels from the top left
     float pixelsPerUnit;

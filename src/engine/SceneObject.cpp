@@ -35,5 +35,6 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     components.push_back(std::move(c));
     lookups.clear();
     listLookups.clear();
+    shapeChanged();
     owner->registerComponent(raw);
 }

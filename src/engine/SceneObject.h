@@ -34,6 +34,10 @@ public:
         return cachedActive;
     }
     static void hierarchyChanged() { ++hierarchyStamp; }
+    // Moves whenever this object or one below it is shown or hidden, gains a component, or gains
+    // or loses a child: what was worked out from a subtree's shape holds while its root's stays,
+    // whatever happens elsewhere in the scene. Stamps are never reused.
+    uint64_t subtreeChangedAt() const { return subtreeStamp; }
     void setActive(bool value);
     bool isDestroyed() const { return destroyed; }
 
@@ -92,6 +96,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Transform;
     void attach(std::unique_ptr<Component> c);
 
     Engine* owner;
@@ -100,6 +105,12 @@ private:
     void setActiveFlag(bool value) {
         active = value;
         hierarchyChanged();
+        shapeChanged();
+    }
+    // Stamps this object and every one above it.
+    void shapeChanged() {
+        const uint64_t now = ++shapeClock;
+        for (SceneObject* o = this; o; o = o->transform.parent()) o->subtreeStamp = now;
     }
 
     bool active = true;
@@ -107,6 +118,8 @@ private:
     mutable bool cachedActive = true;
     mutable uint64_t cachedStamp = 0;
     static inline uint64_t hierarchyStamp = 1;
+    static inline uint64_t shapeClock = 0;
+    uint64_t subtreeStamp = 0;
     std::shared_ptr<int> life = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Component>> components;
     // getComponent's answers by type, null ones too: the drawing and input passes ask every

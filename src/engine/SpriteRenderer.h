@@ -26,4 +26,5 @@ private:
     int loadedW = 0, loadedH = 0;
     float drawnWidth = -1, drawnHeight = -1;
     int wantedW = 1, wantedH = 1;
+    bool loadedFits = false;
 };

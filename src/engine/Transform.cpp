@@ -20,10 +20,12 @@ void Transform::setParent(SceneObject* newParent, bool keepWorld) {
     if (parentObject) {
         auto& siblings = parentObject->transform.childObjects;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), owner), siblings.end());
+        parentObject->shapeChanged();
     }
     parentObject = newParent;
     SceneObject::hierarchyChanged();
     if (parentObject) parentObject->transform.childObjects.push_back(owner);
+    owner->shapeChanged();
     if (keepWorld) setPosition(world);
 }
 
@@ -60,4 +62,13 @@ Vec3 Transform::lossyScale() const {
     if (!parentObject) return localScale;
     Vec3 p = parentObject->transform.lossyScale();
     return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+}
+
+Transform::World Transform::world() const {
+    if (!parentObject) return {localPosition, localScale, localEulerAngles.z};
+    const World up = parentObject->transform.world();
+    const Vec2 r = rotate({localPosition.x * up.scale.x, localPosition.y * up.scale.y}, up.rotationZ);
+    return {{up.position.x + r.x, up.position.y + r.y, up.position.z + localPosition.z * up.scale.z},
+            {up.scale.x * localScale.x, up.scale.y * localScale.y, up.scale.z * localScale.z},
+            localEulerAngles.z + up.rotationZ};
 }

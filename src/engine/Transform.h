@@ -24,6 +24,14 @@ public:
     void setPosition(Vec3 world);
     float worldRotationZ() const;
     Vec3 lossyScale() const;
+    // The three above from one walk up the parents (a renderer wants all of them every frame);
+    // the same arithmetic, so the same values.
+    struct World {
+        Vec3 position;
+        Vec3 scale;
+        float rotationZ;
+    };
+    World world() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
 

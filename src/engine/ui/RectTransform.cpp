@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -27,11 +28,49 @@ Rect RectTransform::rectUp(const Rect& screen, float scale) const {
 }
 
 uint64_t RectTransform::placeChangedAt() const {
-    const Links& l = links();
-    uint64_t at = l.scaleFrom ? l.scaleFrom->referenceResolution.changedAt() : 0;
-    if (l.isCanvas) return at;
-    at = std::max(at, changedAt());
-    return l.parent ? std::max(at, l.parent->placeChangedAt()) : at;
+    PlaceSeen& seen = seenPlace.value;
+    const uint64_t tree = engine().treeVersion();
+    if (seen.treeVersion == tree && placeSeenHolds(seen)) {
+        seen.at = uiclock::now;
+        return seen.value;
+    }
+    seen.treeVersion = tree;
+    seen.at = uiclock::now;
+    seen.readCount = 0;
+    seen.whole = true;
+    auto reads = [&seen](const void* at, size_t bytes) {
+        if (seen.readCount == PlaceSeen::kMost) {
+            seen.whole = false;
+            return;
+        }
+        seen.reads[seen.readCount] = reinterpret_cast<uintptr_t>(at);
+        seen.readBytes[seen.readCount++] = bytes;
+    };
+    uint64_t at = 0;
+    if (const Canvas* canvas = links().scaleFrom) {
+        at = canvas->referenceResolution.changedAt();
+        reads(canvas, sizeof(Canvas));
+    }
+    for (const RectTransform* r = this; r; r = r->links().parent) {
+        reads(r, sizeof(RectTransform));
+        if (r->links().isCanvas) break;
+        at = std::max(at, r->changedAt());
+    }
+    seen.value = at;
+    return at;
+}
+
+// Whether no field the answer read changed since it was worked out: the clock's log names each
+// change's field, and the fields live inside the rectangles and the canvas listed.
+bool RectTransform::placeSeenHolds(const PlaceSeen& seen) const {
+    if (seen.at == uiclock::now) return true;
+    if (!seen.whole || uiclock::now - seen.at >= uiclock::kKept) return false;
+    for (uint64_t r = seen.at + 1; r <= uiclock::now; ++r) {
+        const auto field = reinterpret_cast<uintptr_t>(uiclock::changed[r % uiclock::kKept]);
+        for (size_t i = 0; i < seen.readCount; ++i)
+            if (field >= seen.reads[i] && field - seen.reads[i] < seen.readBytes[i]) return false;
+    }
+    return true;
 }
 
 float RectTransform::scaleFactor() const {

@@ -69,4 +69,19 @@ private:
     const Links& links() const;
     Rect rectUp(const Rect& screen, float scale) const;
     mutable FreshOnCopy<Links> cachedLinks;
+    // placeChangedAt's answer, with where the fields it reads are: it holds while the tree keeps
+    // its shape and the interface clock's log shows none of them changed.
+    struct PlaceSeen {
+        uint64_t treeVersion = 0;
+        uint64_t at = 0;        // the clock's reading it was worked out at
+        uint64_t value = 0;
+        static constexpr size_t kMost = 8;
+        // The rectangles up to the canvas, and the canvas: where each begins, and its size.
+        uintptr_t reads[kMost] = {};
+        size_t readBytes[kMost] = {};
+        size_t readCount = 0;
+        bool whole = false;     // every one it reads is listed
+    };
+    bool placeSeenHolds(const PlaceSeen& seen) const;
+    mutable FreshOnCopy<PlaceSeen> seenPlace;
 };

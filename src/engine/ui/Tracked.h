@@ -8,6 +8,15 @@
 // reading of it still holds for everything whose fields changed no later than that.
 namespace uiclock {
 inline uint64_t now = 0;
+// Which field changed at each of the latest readings: the one of reading r is changed[r % kKept]
+// while now - r < kKept. A pass that knows where its fields are tells what changed since it last
+// looked from these few, instead of asking every field it has.
+inline constexpr uint64_t kKept = 64;
+inline const void* changed[kKept] = {};
+inline uint64_t tick(const void* field) {
+    changed[++now % kKept] = field;
+    return now;
+}
 }
 
 // A public field of an interface component that knows when it last changed, so that drawing can
@@ -25,14 +34,14 @@ public:
     Tracked& operator=(const T& value) {
         if (!same(value)) {
             v = value;
-            stamp = ++uiclock::now;
+            stamp = uiclock::tick(this);
         }
         return *this;
     }
     Tracked& operator=(T&& value) {
         if (!same(value)) {
             v = std::move(value);
-            stamp = ++uiclock::now;
+            stamp = uiclock::tick(this);
         }
         return *this;
     }

@@ -1,5 +1,8 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/DrawRecorder.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +14,41 @@ UiDrawList::UiDrawList(Canvas& canvas) : root(&canvas) {
     graphicShown.assign(graphics.size(), 0);
     places.resize(nodes.size());
     moved.resize(nodes.size());
+    touched.resize(nodes.size());
+    listOwners();
+}
+
+void UiDrawList::listOwners() {
+    auto own = [this](const void* at, size_t bytes, size_t node) {
+        const auto begin = reinterpret_cast<uintptr_t>(at);
+        owners.push_back({begin, bytes > UINTPTR_MAX - begin ? UINTPTR_MAX : begin + bytes, uint32_t(node)});
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        if (node.rect) own(node.rect, sizeof(RectTransform), i);
+        if (node.canvas) own(node.canvas, sizeof(Canvas), i);
+        for (uint32_t g = node.firstGraphic, end = g + node.graphicCount; g != end; ++g)
+            own(graphics[g], graphics[g]->footprint(), i);
+    }
+    std::sort(owners.begin(), owners.end(), [](const Owner& a, const Owner& b) { return a.begin < b.begin; });
+    // Objects do not overlap: one whose size is not known ends where the next begins at the latest.
+    for (size_t i = 0; i + 1 < owners.size(); ++i) owners[i].end = std::min(owners[i].end, owners[i + 1].begin);
+}
+
+bool UiDrawList::markChanged() {
+    for (uint32_t n : touchedNodes) touched[n] = 0;
+    touchedNodes.clear();
+    if (uiclock::now - keptAt >= uiclock::kKept) return false;
+    for (uint64_t r = keptAt + 1; r <= uiclock::now; ++r) {
+        const auto at = reinterpret_cast<uintptr_t>(uiclock::changed[r % uiclock::kKept]);
+        auto after = std::upper_bound(owners.begin(), owners.end(), at, [](uintptr_t a, const Owner& o) { return a < o.begin; });
+        if (after == owners.begin()) continue;
+        const Owner& o = *(after - 1);
+        if (at >= o.end || touched[o.node]) continue;
+        touched[o.node] = 1;
+        touchedNodes.push_back(o.node);
+    }
+    return true;
 }
 
 void UiDrawList::add(SceneObject& object, int parent) {
@@ -22,6 +60,7 @@ void UiDrawList::add(SceneObject& object, int parent) {
     const int self = int(nodes.size());
     nodes.push_back(node);
     for (SceneObject* child : object.transform.children()) add(*child, self);
+    nodes[size_t(self)].end = uint32_t(nodes.size());
 }
 
 UiDrawList::Place UiDrawList::startPlace(const Rect& screen) const {
@@ -32,10 +71,12 @@ UiDrawList::Place UiDrawList::startPlace(const Rect& screen) const {
     return start;
 }
 
-bool UiDrawList::graphicsAsKept(const Node& node) const {
+// logged: the node's fields are known unchanged (markChanged), so only the flags are looked at.
+bool UiDrawList::graphicsAsKept(const Node& node, bool logged) const {
     for (uint32_t i = node.firstGraphic, end = i + node.graphicCount; i != end; ++i) {
         const UiGraphic* g = graphics[i];
-        if (uint8_t(g->enabled) != graphicShown[i] || g->retriesDraw || (g->enabled && g->changedAt() > keptAt)) return false;
+        if (uint8_t(g->enabled) != graphicShown[i] || g->retriesDraw || (!logged && g->enabled && g->changedAt() > keptAt))
+            return false;
     }
     return true;
 }
@@ -62,66 +103,110 @@ void UiDrawList::drawGraphics(DrawRecorder& recorder, const Node& node, const Pl
 void UiDrawList::draw(DrawRecorder& recorder, const Rect& screen, bool reuse) {
     const Place start = startPlace(screen);
     const bool fresh = !reuse || !kept || !(screen == keptScreen) || !(start == keptStart);
-    if (!fresh && !anyRetries && uiclock::now == keptAt && enabledAsKept()) {
-        // Not a field of any interface changed since: the whole canvas draws as it did.
+    const bool logged = !fresh && markChanged();
+    const bool flagsAsKept = !fresh && !anyRetries && enabledAsKept();
+    if (flagsAsKept && (uiclock::now == keptAt || (logged && touchedNodes.empty()))) {
+        // Not a field of this interface changed since: the whole canvas draws as it did.
         recorder.append(calls.data(), calls.size());
+        keptAt = uiclock::now;
         return;
     }
-    const size_t base = recorder.count();
+    Walk walk{recorder, screen, start, recorder.count(), fresh, logged};
     anyRetries = false;
-    // Kept calls of elements in a row are added in one go.
-    size_t runFrom = 0, runCount = 0;
-    bool redrew = false;
-    auto flush = [&] {
-        if (runCount) recorder.append(calls.data() + runFrom, runCount);
-        runCount = 0;
-    };
-    for (size_t i = 0, n = nodes.size(); i < n; ++i) {
-        Node& node = nodes[i];
-        Place& place = places[i];
-        const bool parentMoved = node.parent < 0 ? fresh : moved[size_t(node.parent)] != 0;
-        bool recomputed = false;
-        if (fresh || parentMoved || node.canvas || (node.rect && node.rect->changedAt() > keptAt)) {
-            Place now = node.parent < 0 ? start : places[size_t(node.parent)];
-            if (!node.rect) {
-                // Under an object that is no interface element, a rectangle anchors to the screen.
-                now.up = screen;
-            } else {
-                if (node.canvas) {
-                    now.up = screen;
-                    now.scale = node.canvas->scaleFactor();
-                } else {
-                    now.up = node.rect->rectUpWithin(now.up, now.scale);
-                }
-                now.alpha *= node.rect->alpha;
-            }
-            recomputed = fresh || !(now == place);
-            place = now;
+    if (logged && flagsAsKept) {
+        // Only the elements whose fields changed are looked at, with everything below those
+        // that moved; the kept calls of the stretches between are added as they are.
+        std::sort(touchedNodes.begin(), touchedNodes.end());
+        size_t next = 0;
+        for (uint32_t t : touchedNodes) {
+            if (t < next) continue;   // below one walked already
+            keepStretch(walk, next, t);
+            const bool movedPlace = walkRange(walk, t, t + 1, true);
+            next = movedPlace ? nodes[t].end : t + 1;
+            if (movedPlace) walkRange(walk, t + 1, next, false);
         }
-        moved[i] = recomputed;
-        const uint32_t first = uint32_t(recorder.count() - base + runCount);
-        if (!recomputed && graphicsAsKept(node)) {
-            if (node.callCount) {
-                if (runCount && runFrom + runCount != node.firstCall) flush();
-                if (!runCount) runFrom = node.firstCall;
-                runCount += node.callCount;
-            }
-        } else {
-            flush();
-            redrew = true;
-            if (node.rect) drawGraphics(recorder, node, place, screen);
-            node.callCount = uint32_t(recorder.count() - base) - first;
-        }
-        node.firstCall = first;
+        keepStretch(walk, next, nodes.size());
+    } else {
+        walkRange(walk, 0, nodes.size(), false);
     }
-    flush();
+    flushRun(walk);
     // With every element kept, the canvas's calls are the kept ones as they were.
-    if (redrew) {
-        nextCalls.assign(recorder.frame().begin() + std::ptrdiff_t(base), recorder.frame().end());
+    if (walk.redrew) {
+        nextCalls.assign(recorder.frame().begin() + std::ptrdiff_t(walk.base), recorder.frame().end());
         calls.swap(nextCalls);
     }
     kept = true;
     keptScreen = screen;
     keptStart = start;
     keptAt = uiclock::now;
+}
+
+void UiDrawList::flushRun(Walk& walk) {
+    if (walk.runCount) walk.recorder.append(calls.data() + walk.runFrom, walk.runCount);
+    walk.runCount = 0;
+}
+
+// Nodes [from, to) are as they were: their kept calls go in as one run, and their places in the
+// frame move by what the elements drawn again before them added or took away.
+void UiDrawList::keepStretch(Walk& walk, size_t from, size_t to) {
+    if (from >= to) return;
+    const uint32_t first = nodes[from].firstCall;
+    const uint32_t end = to < nodes.size() ? nodes[to].firstCall : uint32_t(calls.size());
+    const uint32_t now = uint32_t(walk.recorder.count() - walk.base + walk.runCount);
+    if (now != first)
+        for (size_t i = from; i < to; ++i) nodes[i].firstCall = nodes[i].firstCall - first + now;
+    if (end == first) return;
+    if (walk.runCount && walk.runFrom + walk.runCount != first) flushRun(walk);
+    if (!walk.runCount) walk.runFrom = first;
+    walk.runCount += end - first;
+}
+
+// Places and draws nodes [from, to) again where their fields, parents or the screen moved, and
+// adds the kept calls of the rest; true when the first one's place moved. parentStill: the first
+// one's parent was not walked this frame.
+bool UiDrawList::walkRange(Walk& walk, size_t from, size_t to, bool parentStill) {
+    bool firstMoved = false;
+    for (size_t i = from; i < to; ++i) {
+        Node& node = nodes[i];
+        Place& place = places[i];
+        // A touched element alone sits under a parent that was not walked again this frame.
+        const bool parentMoved =
+            node.parent < 0 ? walk.fresh : !(i == from && parentStill) && moved[size_t(node.parent)] != 0;
+        bool recomputed = false;
+        const bool fieldsMoved = walk.logged ? touched[i] != 0 : node.rect && node.rect->changedAt() > keptAt;
+        if (walk.fresh || parentMoved || node.canvas || (node.rect && fieldsMoved)) {
+            Place now = node.parent < 0 ? walk.start : places[size_t(node.parent)];
+            if (!node.rect) {
+                // Under an object that is no interface element, a rectangle anchors to the screen.
+                now.up = walk.screen;
+            } else {
+                if (node.canvas) {
+                    now.up = walk.screen;
+                    now.scale = node.canvas->scaleFactor();
+                } else {
+                    now.up = node.rect->rectUpWithin(now.up, now.scale);
+                }
+                now.alpha *= node.rect->alpha;
+            }
+            recomputed = walk.fresh || !(now == place);
+            place = now;
+        }
+        moved[i] = recomputed;
+        if (i == from) firstMoved = recomputed;
+        const uint32_t first = uint32_t(walk.recorder.count() - walk.base + walk.runCount);
+        if (!recomputed && !(walk.logged && fieldsMoved) && graphicsAsKept(node, walk.logged)) {
+            if (node.callCount) {
+                if (walk.runCount && walk.runFrom + walk.runCount != node.firstCall) flushRun(walk);
+                if (!walk.runCount) walk.runFrom = node.firstCall;
+                walk.runCount += node.callCount;
+            }
+        } else {
+            flushRun(walk);
+            walk.redrew = true;
+            if (node.rect) drawGraphics(walk.recorder, node, place, walk.screen);
+            node.callCount = uint32_t(walk.recorder.count() - walk.base) - first;
+        }
+        node.firstCall = first;
+    }
+    return firstMoved;
 }

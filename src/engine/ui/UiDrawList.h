@@ -38,12 +38,31 @@ private:
         RectTransform* rect;     // null under an object that is no interface element
         Canvas* canvas;          // a canvas starts again from the screen at its own scale
         uint32_t firstGraphic, graphicCount;
+        uint32_t end = 0;        // the node after its subtree
         // Its calls of the last frame, where they are in `calls`.
         uint32_t firstCall = 0, callCount = 0;
     };
+    // One draw's running state: where the canvas's calls start in the frame, and the run of
+    // kept calls not yet added.
+    struct Walk {
+        DrawRecorder& recorder;
+        const Rect& screen;
+        const Place& start;
+        size_t base;
+        bool fresh, logged;
+        size_t runFrom = 0, runCount = 0;
+        bool redrew = false;
+    };
+    bool walkRange(Walk& walk, size_t from, size_t to, bool parentStill);
+    void keepStretch(Walk& walk, size_t from, size_t to);
+    void flushRun(Walk& walk);
     void add(SceneObject& object, int parent);
+    void listOwners();
+    // From the interface clock's log, which nodes' fields changed since the kept calls were made;
+    // false when the log no longer reaches back that far.
+    bool markChanged();
     Place startPlace(const Rect& screen) const;
-    bool graphicsAsKept(const Node& node) const;
+    bool graphicsAsKept(const Node& node, bool logged) const;
     bool enabledAsKept() const;
     void drawGraphics(DrawRecorder& recorder, const Node& node, const Place& place, const Rect& screen);
 
@@ -53,6 +72,14 @@ private:
     std::vector<uint8_t> graphicShown;   // each graphic's enabled flag when it was last drawn
     std::vector<Place> places;
     std::vector<uint8_t> moved;       // this frame: the node's place is not the kept one
+    // Where each node's components are in memory, by address, to tell whose a changed field is.
+    struct Owner {
+        uintptr_t begin, end;
+        uint32_t node;
+    };
+    std::vector<Owner> owners;
+    std::vector<uint8_t> touched;     // this frame: a field of the node's components changed
+    std::vector<uint32_t> touchedNodes;
     // The calls of the last frame, in order, and what they were made at: nothing kept before
     // the first frame.
     std::vector<DrawCommand> calls, nextCalls;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Component.h"
@@ -14,6 +15,9 @@ public:
     // When a field drawing reads last changed (the interface clock's reading): while it and the
     // rectangle stay, the graphic draws the same calls again.
     virtual uint64_t changedAt() const = 0;
+    // The bytes from its address that hold its fields (its tracked ones among them); unknown
+    // for a type that does not say.
+    virtual size_t footprint() const { return SIZE_MAX; }
     // Set by a graphic whose last draw could not finish (a picture that failed to load) and
     // tries again at the next.
     bool retriesDraw = false;

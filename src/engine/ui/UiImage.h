@@ -12,6 +12,7 @@ public:
     Tracked<Color> color = Color::white();
     Tracked<std::string> sprite;   // empty: a plain colour
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+    size_t footprint() const override { return sizeof(*this); }
     uint64_t changedAt() const override { return std::max(color.changedAt(), sprite.changedAt()); }
 
 private:

@@ -21,6 +21,7 @@ public:
     void insert(const std::string& utf8);
     void backspace();
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+    size_t footprint() const override { return sizeof(*this); }
     uint64_t changedAt() const override {
         return std::max(std::max(text.changedAt(), fontSize.changedAt()),
                         std::max(focused.changedAt(), composition.changedAt()));

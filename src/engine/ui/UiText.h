@@ -28,6 +28,7 @@ public:
 
     void setText(const std::string& value) { text = value; }
     void drawUi(Backend& backend, const Rect& rect, float alpha, float scale) override;
+    size_t footprint() const override { return sizeof(*this); }
     uint64_t changedAt() const override;
 
 private:

@@ -7,6 +7,12 @@
 CaptureBackend::CaptureBackend(Backend& headless, RendererFactory makeRenderer)
     : inner(headless), factory(std::move(makeRenderer)) {}
 
+CaptureBackend::CaptureBackend(HeadlessBackend& headless, RendererFactory makeRenderer)
+    : CaptureBackend(static_cast<Backend&>(headless), std::move(makeRenderer)) {
+    fixedWidth = headless.screenWidth();
+    fixedHeight = headless.screenHeight();
+}
+
 CaptureBackend::~CaptureBackend() {
     for (auto& [id, t] : textures)
         if (t.innerId) inner.releaseTexture(t.innerId);
@@ -20,7 +26,7 @@ TextureId CaptureBackend::loadTexture(const std::string& path, int pixelWidth, i
     t.path = path;
     t.width = pixelWidth;
     t.height = pixelHeight;
-    TextureId id = nextId++;
+    const TextureId id = idFor(t.innerId);
     textures.add(id, std::move(t));
     pictures.emplace(std::move(key), id);
     return id;
@@ -38,9 +44,14 @@ TextureId CaptureBackend::renderText(const std::string& utf8, const TextStyle& s
     t.style = style;
     t.width = width;
     t.height = height;
-    TextureId id = nextId++;
+    const TextureId id = idFor(t.innerId);
     textures.add(id, std::move(t));
     return id;
+}
+
+TextureId CaptureBackend::idFor(TextureId innerId) {
+    if (innerId > 0 && innerId < kOwnIds && !textures.contains(innerId)) return innerId;
+    return kOwnIds + nextOwnId++;
 }
 
 void CaptureBackend::releaseTexture(TextureId id) {
@@ -143,18 +154,29 @@ void CaptureBackend::drawCommands(const DrawCommand* first, size_t count) {
         Backend::drawCommands(first, count);
         return;
     }
-    forwarded.clear();
-    for (const DrawCommand* c = first; c != first + count; ++c) {
-        if (c->kind != DrawCommand::Kind::Texture) {
-            forwarded.push_back(*c);
-            continue;
-        }
-        // As drawTexture: a texture unknown here, or with nothing behind it, draws nothing.
-        const Texture* t = textures.find(c->texture);
-        if (!t || !t->innerId) continue;
-        forwarded.emplace_back(*c).texture = t->innerId;
+    // Most frames name only textures whose ids are the headless backend's too: those go on as
+    // they are.
+    const DrawCommand* end = first + count;
+    if (std::none_of(first, end, [](const DrawCommand& c) { return c.kind == DrawCommand::Kind::Texture && c.texture >= kOwnIds; })) {
+        inner.drawCommands(first, count);
+        return;
     }
-    inner.drawCommands(forwarded.data(), forwarded.size());
+    // Copied whole (into storage kept from frame to frame), then the ids of this backend's own
+    // range made the headless backend's; a texture with nothing behind it is left out, as
+    // drawTexture leaves it out.
+    forwarded.assign(first, end);
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        DrawCommand& c = forwarded[i];
+        if (c.kind == DrawCommand::Kind::Texture && c.texture >= kOwnIds) {
+            const Texture* t = textures.find(c.texture);
+            if (!t || !t->innerId) continue;
+            c.texture = t->innerId;
+        }
+        if (kept != i) forwarded[kept] = c;
+        ++kept;
+    }
+    inner.drawCommands(forwarded.data(), kept);
 }
 
 void CaptureBackend::endFrame() {

@@ -8,6 +8,7 @@
 
 #include "engine/DrawCommand.h"
 #include "engine/backend/Backend.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/TextureTable.h"
 
 // The driver's backend: everything goes to the headless backend, and a frame that a capture was
@@ -24,10 +25,13 @@ public:
     using RendererFactory = std::function<std::unique_ptr<Backend>(int width, int height)>;
 
     CaptureBackend(Backend& inner, RendererFactory factory);
+    // The headless backend's screen never changes size, so the engine's many asks a frame are
+    // answered here without a call.
+    CaptureBackend(HeadlessBackend& inner, RendererFactory factory);
     ~CaptureBackend() override;
 
-    int screenWidth() const override { return inner.screenWidth(); }
-    int screenHeight() const override { return inner.screenHeight(); }
+    int screenWidth() const override { return fixedWidth ? fixedWidth : inner.screenWidth(); }
+    int screenHeight() const override { return fixedHeight ? fixedHeight : inner.screenHeight(); }
     Rect safeArea() const override { return inner.safeArea(); }
 
     void pollInput(InputEvents& out) override { inner.pollInput(out); }
@@ -84,6 +88,7 @@ private:
     bool written(bool ok, const std::string& path);
 
     Backend& inner;
+    int fixedWidth = 0, fixedHeight = 0;   // the inner backend's screen when it never changes
     RendererFactory factory;
     std::unique_ptr<Backend> renderer;
     bool factoryFailed = false;
@@ -91,6 +96,11 @@ private:
     bool frameOpen = false;      // a captured frame is being drawn
     TextureTable<Texture> textures;
     std::map<std::tuple<std::string, int, int>, TextureId> pictures;
-    TextureId nextId = 1;
+    // A texture's id is the inner backend's own where it has one (and no other texture here has
+    // it), so that a frame without a capture is handed on as it is; the others have ids from a
+    // range the inner backend's counting never reaches, and are made its ids as a frame is handed on.
+    static constexpr TextureId kOwnIds = TextureId(1) << 30;
+    TextureId idFor(TextureId innerId);
+    TextureId nextOwnId = 0;
     std::vector<DrawCommand> forwarded;   // kept from frame to frame for its storage
 };

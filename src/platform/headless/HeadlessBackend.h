@@ -12,8 +12,9 @@
 // what would be heard is reported as `sound` events so that scripts can check it.
 class HeadlessBackend : public RecordingPainter {
 public:
-    int screenWidth() const override { return 540; }
-    int screenHeight() const override { return 960; }
+    // Fixed for its whole life (CaptureBackend counts on it).
+    int screenWidth() const final { return 540; }
+    int screenHeight() const final { return 960; }
 
     void pollInput(InputEvents& /*out*/) override {}
 

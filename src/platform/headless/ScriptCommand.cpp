@@ -16,8 +16,12 @@ using Verb = ScriptCommand::Verb;
 constexpr double kMaxClockStepSeconds =
     double(FakeClock::kLatestMicros - FakeClock::kEarliestMicros) / 1'000'000.0;
 
-std::vector<std::string> splitWords(const std::string& text) {
-    std::vector<std::string> words;
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// A command's arguments, in storage kept from line to line: the driver reads a line a frame.
+const std::vector<std::string>& splitWords(const std::string& text) {
+    static thread_local std::vector<std::string> words;
+    words.clear();
     size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -57,7 +61,7 @@ std::string trimmedRight(std::string text) {
 
 // Fills the command from its arguments; the text of the problem when they do not fit.
 std::string decode(ScriptCommand& c, const std::string& word, const std::string& rest) {
-    const std::vector<std::string> args = splitWords(rest);
+    const std::vector<std::string>& args = splitWords(rest);
     auto none = [&](Verb verb) -> std::string {
         c.verb = verb;
         return args.empty() ? "" : word + " takes no argument";
@@ -195,17 +199,18 @@ const char* ScriptCommand::verbName(Verb verb) {
 
 std::optional<ScriptCommand> ScriptCommand::parse(const std::string& raw, std::string& error) {
     error.clear();
-    std::string line = raw;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') return std::nullopt;
-    size_t wordEnd = line.find_first_of(" \t", first);
-    const std::string word = line.substr(first, wordEnd == std::string::npos ? std::string::npos : wordEnd - first);
+    const size_t length = !raw.empty() && raw.back() == '\r' ? raw.size() - 1 : raw.size();
+    size_t first = 0;
+    while (first < length && blank(raw[first])) ++first;
+    if (first == length || raw[first] == '#') return std::nullopt;
+    size_t wordEnd = first;
+    while (wordEnd < length && !blank(raw[wordEnd])) ++wordEnd;
+    const std::string word = raw.substr(first, wordEnd - first);
     // The text of `type` is everything after the command word and one space.
-    const std::string rest = wordEnd == std::string::npos ? std::string() : line.substr(wordEnd + 1);
+    const std::string rest = wordEnd == length ? std::string() : raw.substr(wordEnd + 1, length - wordEnd - 1);
 
     ScriptCommand command;
-    command.line = line;
+    command.line = raw.substr(0, length);
     error = decode(command, word, rest);
     if (!error.empty()) return std::nullopt;
     return command;

@@ -160,6 +160,56 @@ TEST(EngineFind, NeverReturnsComponentsOnHiddenObjects) {
     EXPECT_EQ(e.findObject("Child"), child);
 }
 
+// find and findAll answer in the order objects were made (and components added), whatever came
+// and went between two asks: each step is asked right after it is done, so what the engine kept
+// from the ask before is what is brought up to date.
+TEST(EngineFind, KeepsCreationOrderAsObjectsAndComponentsComeAndGo) {
+    Log log;   // outlives the world, whose teardown still logs
+    TestWorld world;
+    Engine& e = world.engine;
+    SceneObject* a = e.createObject("A");
+    probe(a, "a", log);
+    SceneObject* b = e.createObject("B");
+    probe(b, "b", log);
+    auto labels = [&e] {
+        std::vector<std::string> out;
+        for (Probe* p : e.findAll<Probe>()) out.push_back(p->label);
+        return out;
+    };
+    ASSERT_EQ(labels(), (std::vector<std::string>{"a", "b"}));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    SceneObject* c = nullptr;
+    const std::vector<Step> steps{
+        {"an object made", [&] { c = e.createObject("C"), probe(c, "c", log); }, {"a", "b", "c"}},
+        {"a component added to an older object", [&] { probe(a, "a2", log); }, {"a", "a2", "b", "c"}},
+        {"an object made and found before its component comes",
+         [&] {
+             SceneObject* d = e.createObject("D");
+             ASSERT_EQ(e.findAll<Probe>().size(), 4u);
+             probe(d, "d", log);
+         },
+         {"a", "a2", "b", "c", "d"}},
+        {"an object destroyed", [&] { e.destroy(b), world.frames(1, 0.1); }, {"a", "a2", "c", "d"}},
+        {"a copy made", [&] { e.instantiate(*c, nullptr); }, {"a", "a2", "c", "d", "c"}},
+        {"one destroyed and one made in the same frame",
+         [&] {
+             e.destroy(a);
+             probe(e.createObject("E"), "e", log);
+             world.frames(1, 0.1);
+         },
+         {"c", "d", "c", "e"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(labels(), step.expected);
+    }
+}
+
 TEST(EngineDestroy, TakesEffectAtTheEndOfTheFrame) {
     Log log;   // outlives the world, whose teardown still logs
     TestWorld world;

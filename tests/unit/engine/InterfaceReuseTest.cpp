@@ -131,6 +131,35 @@ TEST(InterfaceReuse, KeptCallsMakeTheFramesAFullWalkMakes) {
         {"screen size", [](Hud& h) { h.world.backend.width = 600, h.world.backend.height = 800; }},
         {"fade", [](Hud& h) { h.fade->playForward(); }},
         {"picture lost", [](Hud& h) { h.world.engine.markDirty(); }},
+        {"two elements, the first drawing one call more", [](Hud& h) {
+             h.text->shadow = Color(0, 0, 0, 0.5f), h.grouped->text = std::string("12.7cm");
+         }},
+        {"two elements, the first drawing one call less", [](Hud& h) {
+             h.picture->sprite = std::string(), h.picture->color = Color(0, 0, 0, 0), h.field->insert("x");
+         }},
+        {"a parent moved and its child changed", [](Hud& h) {
+             h.text->text = std::string("Day 9"), h.panel->setAnchored({0.3f, 0.6f}, {0, 0}, {300, 200});
+         }},
+        {"more changes than the clock keeps", [](Hud& h) {
+             for (int i = 0; i < 100; ++i) h.grouped->text = std::to_string(i) + "cm";
+         }},
+        // The shape of a canvas's subtree, and of the scene around it.
+        {"element added inside", [](Hud& h) {
+             box(h.world.engine, "Added", &h.panel->object(), {0.5f, 0.1f}, {20, 20})->object().addComponent<UiImage>();
+         }},
+        {"graphic added to an element", [](Hud& h) { h.inner->object().addComponent<UiImage>()->color = Color(0, 1, 0, 1); }},
+        {"element destroyed", [](Hud& h) { h.world.engine.destroy(&h.inner->object()); }},
+        {"element moved out", [](Hud& h) { h.inner->object().transform.setParent(nullptr, false); }},
+        {"element moved in", [](Hud& h) { h.holder->object().transform.setParent(&h.canvas->object(), false); }},
+        {"element moved between parents", [](Hud& h) { h.inner->object().transform.setParent(&h.canvas->object(), false); }},
+        {"object added outside", [](Hud& h) {
+             box(h.world.engine, "Outside", nullptr, {0.5f, 0.5f}, {50, 50})->object().addComponent<UiImage>();
+         }},
+        {"object added beside the nested canvas", [](Hud& h) {
+             box(h.world.engine, "Beside", &h.holder->object(), {0.5f, 0.5f}, {50, 50})->object().addComponent<UiImage>();
+         }},
+        {"nested canvas's holder hidden", [](Hud& h) { h.holder->object().setActive(false); }},
+        {"nested canvas destroyed", [](Hud& h) { h.world.engine.destroy(&h.nested->object()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

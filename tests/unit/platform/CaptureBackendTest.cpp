@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/CaptureBackend.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/DrawCommand.h"
 #include "unit/support/TestBackend.h"
 
 namespace {
@@ -84,6 +89,66 @@ TEST_F(CaptureBackendTest, OnlyAFrameWithACaptureIsDrawnAndItsPicturesAreMadeThe
     EXPECT_EQ(made, 1) << "the renderer is kept";
     EXPECT_EQ(renderer->made.size(), 2u) << "and so are the pictures it made";
     backend.endFrame();
+}
+
+// A headless backend that cannot make one picture.
+struct MissingPicture : TestBackend {
+    TextureId loadTexture(const std::string& path, int w, int h) override {
+        return path == "/missing.svg" ? 0 : TestBackend::loadTexture(path, w, h);
+    }
+};
+
+// A frame handed on whole reaches the headless backend as the same frame made call by call:
+// a picture at two sizes (one headless texture), one that could not be made, a text, an empty
+// text and a released one.
+TEST(CaptureBackend, AFrameHandedOnWholeDrawsWhatItsCallsDraw) {
+    struct Side {
+        MissingPicture headless;
+        CaptureBackend backend{headless, nullptr};
+        std::vector<TextureId> ids;
+        Side() {
+            int w = 0, h = 0;
+            ids = {backend.loadTexture("/a.svg", 64, 32), backend.loadTexture("/a.svg", 32, 16),
+                   backend.loadTexture("/missing.svg", 10, 10), backend.renderText("Day 1", TextStyle{}, w, h),
+                   backend.renderText("", TextStyle{}, w, h), backend.renderText("gone", TextStyle{}, w, h)};
+            backend.releaseTexture(ids.back());
+        }
+        std::vector<std::string> drawn() const {
+            std::vector<std::string> out;
+            for (const DrawCall& c : headless.frameCalls())
+                out.push_back(std::to_string(int(c.kind)) + " " + headless.textureName(c.texture) + " " +
+                              std::to_string(c.rect.x));
+            return out;
+        }
+    };
+    Side whole, byCall;
+    ASSERT_EQ(whole.ids, byCall.ids);
+    auto both = [&](const std::vector<size_t>& drawnIds) {
+        std::vector<DrawCommand> frame;
+        for (size_t i : drawnIds) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Texture;
+            c.texture = whole.ids[i];
+            c.rect = Rect(float(i), 0, 10, 10);
+            c.color = Color::white();
+            frame.push_back(c);
+            DrawCommand fill;
+            fill.rect = Rect(float(i) + 0.5f, 0, 1, 1);
+            frame.push_back(fill);
+        }
+        whole.backend.beginFrame();
+        whole.backend.drawCommands(frame.data(), frame.size());
+        whole.backend.endFrame();
+        byCall.backend.beginFrame();
+        for (const DrawCommand& c : frame) {
+            if (c.kind == DrawCommand::Kind::Fill) byCall.backend.fillRect(c.rect, c.color);
+            else byCall.backend.drawTexture(c.texture, c.rect, 0, false, false, c.color);
+        }
+        byCall.backend.endFrame();
+        return whole.drawn() == byCall.drawn() ? whole.drawn().size() : 0;
+    };
+    EXPECT_EQ(both({0, 1, 2, 3, 4, 5}), 9u) << "both sizes and the text drawn, with every fill";
+    EXPECT_EQ(both({0, 3, 5}), 5u) << "the first size and the text drawn, with every fill";
 }
 
 TEST(CaptureBackend, WithoutARendererACaptureFails) {
