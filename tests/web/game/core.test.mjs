@@ -153,16 +153,22 @@ test('a returning player\'s module, script and pictures come from the browser\'s
   const versions = await page.evaluate(() => window.hamsterVersions);
   await context.close();
   assert.deepEqual(errors, []);
-  for (const [name, list, fromServer] of [['first visit', first, true], ['reload', again, false]]) {
+  // The pet's state at launch is drawn at random, so a reload may show a sprite the first visit
+  // never needed (one launch in ten the pet is asleep): that one alone comes from the server.
+  const seen = new Set(first.map((f) => f.url.pathname));
+  for (const [name, list] of [['first visit', first], ['reload', again]]) {
     assert.ok(list.length >= 3, `${name}: ${list.length} files`);
     for (const f of list) {
       // Each asked for under its version, the start of the SHA-256 of the bytes the server has.
       const key = decodeURIComponent(f.url.pathname).replace(/^.*?\/play\//, '');
       assert.equal(f.url.searchParams.get('v'), versions[key], `${name}: ${f.url}`);
+      const fromServer = list === first || !seen.has(f.url.pathname);
       assert.equal(f.fromServer, fromServer, `${name}: ${f.url} from the server`);
     }
   }
-  assert.deepEqual(again.map((f) => f.url.pathname).sort(), first.map((f) => f.url.pathname).sort());
+  for (const f of ['hamster.js', 'hamster.wasm']) {
+    assert.ok(again.some((r) => r.url.pathname.endsWith('/' + f)), `reload: ${f} asked for`);
+  }
 });
 
 test('a module served under another type than application/wasm is compiled whole, and the game starts', async () => {
