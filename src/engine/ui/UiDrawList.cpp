@@ -155,10 +155,15 @@ void UiDrawList::keepStretch(Walk& walk, size_t from, size_t to) {
     const uint32_t now = uint32_t(walk.recorder.count() - walk.base + walk.runCount);
     if (now != first)
         for (size_t i = from; i < to; ++i) nodes[i].firstCall = nodes[i].firstCall - first + now;
-    if (end == first) return;
-    if (walk.runCount && walk.runFrom + walk.runCount != first) flushRun(walk);
-    if (!walk.runCount) walk.runFrom = first;
-    walk.runCount += end - first;
+    addKept(walk, first, end - first);
+}
+
+// Kept calls [from, from + count) join the run being gathered, or start a new one.
+void UiDrawList::addKept(Walk& walk, uint32_t from, uint32_t count) {
+    if (!count) return;
+    if (walk.runCount && walk.runFrom + walk.runCount != from) flushRun(walk);
+    if (!walk.runCount) walk.runFrom = from;
+    walk.runCount += count;
 }
 
 // Places and draws nodes [from, to) again where their fields, parents or the screen moved, and
@@ -195,11 +200,7 @@ bool UiDrawList::walkRange(Walk& walk, size_t from, size_t to, bool parentStill)
         if (i == from) firstMoved = recomputed;
         const uint32_t first = uint32_t(walk.recorder.count() - walk.base + walk.runCount);
         if (!recomputed && !(walk.logged && fieldsMoved) && graphicsAsKept(node, walk.logged)) {
-            if (node.callCount) {
-                if (walk.runCount && walk.runFrom + walk.runCount != node.firstCall) flushRun(walk);
-                if (!walk.runCount) walk.runFrom = node.firstCall;
-                walk.runCount += node.callCount;
-            }
+            addKept(walk, node.firstCall, node.callCount);
         } else {
             flushRun(walk);
             walk.redrew = true;

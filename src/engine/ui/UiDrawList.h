@@ -56,6 +56,7 @@ private:
     bool walkRange(Walk& walk, size_t from, size_t to, bool parentStill);
     void keepStretch(Walk& walk, size_t from, size_t to);
     void flushRun(Walk& walk);
+    void addKept(Walk& walk, uint32_t from, uint32_t count);
     void add(SceneObject& object, int parent);
     void listOwners();
     // From the interface clock's log, which nodes' fields changed since the kept calls were made;
