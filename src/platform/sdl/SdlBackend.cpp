@@ -814,25 +814,30 @@ void SdlBackend::beginFrame() {
     pendingColour = SDL_Color{0, 0, 0, 255};
 }
 
-bool SdlBackend::clipCovers(const SDL_Rect& area) const {
-    if (!SDL_RenderIsClipEnabled(renderer)) return true;
+std::optional<SDL_Rect> SdlBackend::clipRect() const {
+    if (!SDL_RenderIsClipEnabled(renderer)) return std::nullopt;
     SDL_Rect clip{};
     SDL_RenderGetClipRect(renderer, &clip);
+    return clip;
+}
+
+bool SdlBackend::clipCovers(const SDL_Rect& area) const {
+    const std::optional<SDL_Rect> c = clipRect();
+    if (!c) return true;
+    const SDL_Rect& clip = *c;
     return clip.x <= area.x && clip.y <= area.y && clip.x + clip.w >= area.x + area.w && clip.y + clip.h >= area.y + area.h;
 }
 
 void SdlBackend::drawPendingClear() {
     if (!clearPending) return;
     clearPending = false;
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer);
-    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    const std::optional<SDL_Rect> clip = clipRect();
     // A clear replaces what is there; SDL_RenderClear would ignore the clip rectangle.
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, pendingColour.r, pendingColour.g, pendingColour.b, pendingColour.a);
     SDL_RenderSetClipRect(renderer, &pendingClear);
     SDL_RenderFillRect(renderer, nullptr);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_RenderSetClipRect(renderer, clip ? &*clip : nullptr);
 }
 
 bool SdlBackend::coversPendingClear(const Rect& dst) const {
@@ -876,11 +881,8 @@ void SdlBackend::clear(Color color) {
     // A clear that covers the one still to be drawn leaves nothing of it to see.
     if (clearPending && !clipCovers(pendingClear))
         drawPendingClear();
-    SDL_Rect clip{0, 0, outputWidth, outputHeight};
-    if (SDL_RenderIsClipEnabled(renderer))
-        SDL_RenderGetClipRect(renderer, &clip);
     clearPending = true;
-    pendingClear = clip;
+    pendingClear = clipRect().value_or(SDL_Rect{0, 0, outputWidth, outputHeight});
     pendingColour = SDL_Color{toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
 }
 
@@ -931,12 +933,8 @@ bool SdlBackend::blendIntoSurface(const Rect& dst, SDL_Color colour) {
         return false;
     // The rectangle SDL's software renderer would fill: each edge cut to a whole pixel, then clipped.
     SDL_Rect area{int(dst.x), int(dst.y), int(dst.width), int(dst.height)};
-    if (SDL_RenderIsClipEnabled(renderer)) {
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(renderer, &clip);
-        if (!SDL_IntersectRect(&area, &clip, &area))
-            return true;
-    }
+    if (const std::optional<SDL_Rect> clip = clipRect(); clip && !SDL_IntersectRect(&area, &*clip, &area))
+        return true;
     // What was queued before lands first; what comes after is drawn over the blend.
     SDL_RenderFlush(renderer);
     SDL_Surface* surface = offscreenTarget ? offscreenTarget : SDL_GetWindowSurface(window);

@@ -111,6 +111,8 @@ private:
     // false when it is left to the renderer.
     bool blendIntoSurface(const Rect& dst, SDL_Color colour);
     // True when the current clip rectangle holds all of area.
+    // The renderer's clip rectangle, none when it draws everywhere.
+    std::optional<SDL_Rect> clipRect() const;
     bool clipCovers(const SDL_Rect& area) const;
     // Draws the clear still to be drawn, if any, now.
     void drawPendingClear();
