@@ -83,21 +83,39 @@ mergeInto(LibraryManager.library, {
   },
 
   // One call for the whole list: made file by file through the C library, the asset folder's
-  // marks cost the start several milliseconds of system calls.
+  // marks cost the start several milliseconds of system calls. Each is made in its folder's node,
+  // found once: FS.mknod would walk the whole path again for each file, and checking for a folder
+  // or file that is already there by its error costs a stack trace each time.
   hamsterFilesMark__deps: ['$FS'],
   hamsterFilesMark: function(folderPtr, pathsPtr) {
-    var folder = UTF8ToString(folderPtr), made = new Set();
+    var folder = UTF8ToString(folderPtr), nodes = new Map();
+    // The node of a name in a folder of the memory file system (the only kind the page mounts),
+    // or null.
+    var child = function(dir, name) {
+      return dir.contents && Object.prototype.hasOwnProperty.call(dir.contents, name) ? dir.contents[name] : null;
+    };
+    var folderNode = function(path) {
+      var node = nodes.get(path);
+      if (node) return node;
+      var cut = path.lastIndexOf('/');
+      if (cut <= 0) {
+        node = FS.analyzePath(path).exists ? FS.lookupPath(path).node : FS.mkdir(path);
+      } else {
+        node = child(folderNode(path.substring(0, cut)), path.substring(cut + 1)) || FS.mkdir(path);
+      }
+      nodes.set(path, node);
+      return node;
+    };
     UTF8ToString(pathsPtr).split('\n').forEach(function(rel) {
       if (!rel) return;
-      var path = folder + '/' + rel, dir = path.substring(0, path.lastIndexOf('/'));
+      var path = folder + '/' + rel, cut = path.lastIndexOf('/');
       try {
-        if (!made.has(dir)) {
-          FS.mkdirTree(dir);
-          made.add(dir);
-        }
-        FS.mknod(path, 33188, 0);   // a regular file, rw-r--r--
+        var dir = folderNode(path.substring(0, cut)), name = path.substring(cut + 1);
+        if (child(dir, name)) return;
+        if (dir.contents && dir.node_ops.mknod) dir.node_ops.mknod(dir, name, 33188, 0);   // a regular file, rw-r--r--
+        else FS.mknod(path, 33188, 0);
       } catch (e) {
-        if (!(e instanceof FS.ErrnoError && e.errno === 20)) console.error('could not mark asset ' + path + ': ' + e);
+        console.error('could not mark asset ' + path + ': ' + e);
       }
     });
   },
