@@ -27,7 +27,6 @@ int hamsterFrameSavePng(const char* path, int x, int y, int width, int height);
 int hamsterClipboardSet(const char* text);
 // input.js
 void hamsterInputInit();
-int hamsterPageLeaving();
 char* hamsterInputTake();
 void hamsterInputText(int on);
 void hamsterInputTextArea(float x, float y, float width, float height);

@@ -92,9 +92,6 @@ void runFrame(RunningGame& g, double step) {
 EM_BOOL tick(double nowMs, void*) {
     RunningGame& g = *running;
     if (g.quit) return EM_FALSE;
-    // The page is being left: its renderer is the next page's, whose start our frame would delay.
-    // Should it stay after all, the pause is a stall, which the pacer does not catch up.
-    if (hamsterPageLeaving()) return EM_TRUE;
     const double step = frameStep(g);
     if (!g.pacer) g.pacer = std::make_unique<FramePacer>(step);
     const double elapsed = g.lastMs < 0 ? 0 : (nowMs - g.lastMs) / 1000.0;

@@ -1,6 +1,6 @@
 // The player's input for the web backend: pointer events (touch, pen and mouse) on the canvas as
 // one pointer at a time in canvas pixels, keys, text typed or composed in a hidden field (so that
-// a phone's keyboard and an input method work), and the page going to the background or away.
+// a phone's keyboard and an input method work), and the page going to the background.
 mergeInto(LibraryManager.library, {
   $HamsterInput: {
     queue: [],
@@ -11,7 +11,6 @@ mergeInto(LibraryManager.library, {
     field: null,
     wanted: false,     // the game wants text input
     onFirstGesture: [],
-    leavingSince: null,   // when the page was last asked to unload (beforeunload)
     init: function() {
       var s = HamsterInput;
       if (s.field) return;
@@ -95,21 +94,11 @@ mergeInto(LibraryManager.library, {
         changes.push(document.visibilityState === 'hidden');
         channel.port2.postMessage(0);
       });
-      // A reload or another address asks the page first: from then until the new page takes the
-      // renderer, a frame of ours only holds up its start (a full canvas handed on, ~8 ms).
-      window.addEventListener('beforeunload', function() { s.leavingSince = performance.now(); });
     },
   },
 
   hamsterInputInit__deps: ['$HamsterInput'],
   hamsterInputInit: function() { HamsterInput.init(); },
-  // 1 while the page is on its way out; a navigation that does not happen (a download, say) lets
-  // the game go on after a second.
-  hamsterPageLeaving__deps: ['$HamsterInput'],
-  hamsterPageLeaving: function() {
-    var since = HamsterInput.leavingSince;
-    return since !== null && performance.now() - since < 1000 ? 1 : 0;
-  },
   // Everything since the last call as JSON, or 0 when nothing happened; the caller frees it.
   hamsterInputTake__deps: ['$HamsterInput'],
   hamsterInputTake: function() {
