@@ -1,5 +1,6 @@
 # The game in a browser: the same engine and game libraries over the web backend, linked into
-# ${WEB_DIR}/hamster.js and hamster.wasm beside index.html and the assets.
+# ${WEB_DIR}/hamster.js and hamster.wasm beside index.html and the assets (and the test mode's
+# hamster-test.js and hamster-test.wasm).
 
 # The web platform, with the desktop's and the driver's parts that need no desktop library: the
 # dialogs and their overlay, the store's notices, the house-ad client, and the headless driver
@@ -42,30 +43,40 @@ ${WEB_ASSET_LIST}    };
 file(COPY_FILE ${WEB_GENERATED}/WebAssetFiles.h.new ${WEB_GENERATED}/WebAssetFiles.h ONLY_IF_DIFFERENT)
 
 file(GLOB WEB_JS CONFIGURE_DEPENDS src/platform/web/js/*.js)
-add_executable(hamster src/app/web/main.cpp src/platform/web/WebHttpProbe.cpp)
-target_link_libraries(hamster PRIVATE hamster_game hamster_web)
-hamster_layer_includes(hamster app engine platform ${GAME_LAYERS})
-target_include_directories(hamster PRIVATE ${WEB_GENERATED})
-target_compile_options(hamster PRIVATE ${WARN})
-set_target_properties(hamster PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_DIR} LINK_DEPENDS "${WEB_JS}")
-foreach(js ${WEB_JS})
-  target_link_options(hamster PRIVATE "SHELL:--js-library ${js}")
-endforeach()
-target_link_options(hamster PRIVATE
-  -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=33554432
-  -sFORCE_FILESYSTEM=1
-  -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-  "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
-  $<$<CONFIG:Release>:-O3>
-  $<$<CONFIG:MinSizeRel>:-Os>)
 # For bench/web_profile.mjs: the module keeps its function names, so a CPU profile names them.
 option(WEB_PROFILING "keep the web module's function names for profiling" OFF)
-if(WEB_PROFILING)
-  target_link_options(hamster PRIVATE --profiling-funcs)
-endif()
+# A module and its script (OUTPUT.js and OUTPUT.wasm in the web folder) from the game's libraries.
+function(hamster_web_module target output)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE hamster_game hamster_web)
+  hamster_layer_includes(${target} app engine platform ${GAME_LAYERS})
+  target_include_directories(${target} PRIVATE ${WEB_GENERATED})
+  target_compile_options(${target} PRIVATE ${WARN})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_DIR}
+                        LINK_DEPENDS "${WEB_JS}")
+  foreach(js ${WEB_JS})
+    target_link_options(${target} PRIVATE "SHELL:--js-library ${js}")
+  endforeach()
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sFORCE_FILESYSTEM=1
+    -sEXIT_RUNTIME=0
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
+    $<$<CONFIG:Release>:-O3>
+    $<$<CONFIG:MinSizeRel>:-Os>)
+  if(WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
+  add_dependencies(${target} hamster_assets)
+endfunction()
+# The game, and the page's test mode (index.html?test=1) as a module of its own: the headless
+# driver, its scripts and the test mode's HTTP entry points are a sixth of a module that had them
+# all, which the game's page would fetch and hand to the browser on every start for nothing.
+hamster_web_module(hamster hamster src/app/web/main.cpp)
+hamster_web_module(hamster_test hamster-test src/app/web/test_main.cpp src/platform/web/WebHttpProbe.cpp)
 
 # The pictures of the main scene's first screen (the cage, the status chips, the button row and a
 # new pet's first steps) are fetched by the page itself while the module downloads and compiles,
@@ -81,7 +92,6 @@ foreach(name ${WEB_FIRST_SCREEN})
   string(APPEND WEB_PICTURES "'assets/sprites/${name}.svg', ")
 endforeach()
 string(REGEX REPLACE ", $" "" WEB_PICTURES "${WEB_PICTURES}")
-add_dependencies(hamster hamster_assets)
 
 # The page names every file under its version, so it is made once the module is linked and the
 # assets are made, and again whenever one of them changes.
@@ -94,7 +104,7 @@ endforeach()
 add_custom_command(OUTPUT ${WEB_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/platform/web/index.html -DWEB_DIR=${WEB_DIR}
           -DINPUTS=${WEB_GENERATED}/WebPageInputs.cmake -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
-  DEPENDS hamster ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
+  DEPENDS hamster hamster_test ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
           ${WEB_GENERATED}/WebPageInputs.cmake ${WEB_ASSET_FULL_PATHS}
   COMMENT "Writing the web page with its files' versions"
   VERBATIM)
