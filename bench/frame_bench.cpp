@@ -1,5 +1,6 @@
-// What one engine frame of the main scene costs on the headless backend (no drawing): the pet
-// wandering in state NORMAL, with an empty cage and with ten pellets in it.
+// What one engine frame of the main scene costs on the headless backend as the command line runs
+// it (no frame drawn, as nobody sees one): the pet wandering in state NORMAL, with an empty cage and
+// with ten pellets in it; and the wandering frame with its draw calls made, as in-process tests have it.
 //
 // Each iteration is what the driver does for one frame: the fake clock moves by 1/60 s on the
 // frame grid, then the engine runs a frame of 1/60 s. Read the median of the repetitions; the
@@ -37,7 +38,7 @@ constexpr size_t kPellets = 10;
 // A launched, greeted game in its own data folder, removed afterwards.
 class Game {
 public:
-    Game() {
+    explicit Game(bool drawFrames = false) {
         static int serial = 0;
         dir = std::filesystem::temp_directory_path() /
               ("hamster-frame-bench-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -52,6 +53,7 @@ public:
         o.snapshot = GameScenes::snapshot;
         // Millions of frames: keeping every event would measure the recorder's growth.
         o.keepEvents = false;
+        o.drawFrames = drawFrames;
         driver = std::make_unique<Driver>(o, [](const std::string&) {});
     }
     ~Game() {
@@ -127,8 +129,8 @@ private:
     std::vector<double> means;
 };
 
-void BM_MainSceneFrameNormal(benchmark::State& state) {
-    Game game;
+void wanderingFrames(benchmark::State& state, bool drawFrames) {
+    Game game(drawFrames);
     std::string why;
     if (!game.settle(why)) return state.SkipWithError(why.c_str());
     if (game.state() != "NORMAL") return state.SkipWithError(("not NORMAL but " + game.state()).c_str());
@@ -140,7 +142,11 @@ void BM_MainSceneFrameNormal(benchmark::State& state) {
     if (game.state() != "NORMAL") state.SkipWithError(("left NORMAL for " + game.state()).c_str());
     batches.report(state);
 }
+void BM_MainSceneFrameNormal(benchmark::State& state) { wanderingFrames(state, false); }
 BENCHMARK(BM_MainSceneFrameNormal)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_MainSceneFrameNormalDrawn(benchmark::State& state) { wanderingFrames(state, true); }
+BENCHMARK(BM_MainSceneFrameNormalDrawn)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The same frame through the driver's command, to see what parsing and dispatch add.
 void BM_MainSceneFrameNormalViaDriver(benchmark::State& state) {

@@ -48,6 +48,8 @@ int runHeadless(DriverOptions options, const std::string& script) {
     options.snapshot = GameScenes::snapshot;
     // The events go to standard output as they happen; a run of game hours keeps none of them.
     options.keepEvents = false;
+    // Nobody sees these frames; a captured one is drawn all the same.
+    options.drawFrames = false;
     auto print = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
     // A script file is checked whole before the game launches; standard input line by line.
     std::vector<ScriptCommand> commands;

@@ -327,9 +327,22 @@ void Engine::runGui() {
     guiPass.begin(inputState.releasedThisFrame, inputState.position);
     Iteration live(*this);
     runHook<&Component::noGui, &Component::onGui>(guiHooks);
+    if (framePainted) paintGui();
+}
+
+void Engine::paintGui() {
     recorder.setViewport(Rect(0, 0, float(screenWidth()), float(screenHeight())));
     guiPass.paint(recorder);
     for (Overlay* o : overlays) o->draw(recorder);
+}
+
+void Engine::paintFrame(bool withGui) {
+    // The picture on screen may be many frames old, and a capture needs a drawn frame.
+    if (!paintedBefore) recorder.invalidate();
+    recorder.begin();
+    render();
+    if (withGui) paintGui();
+    framePainted = true;
 }
 
 const std::vector<Canvas*>& Engine::sortedCanvases() const {
@@ -401,7 +414,13 @@ UiDrawList& Engine::canvasList(Canvas& canvas) {
 }
 
 void Engine::drawIfChanged() {
-    if (lastFrameDrawn || !(beforePresent || recorder.changed())) return;
+    if (lastFrameDrawn) return;
+    if (!framePainted) {
+        // Unseen so far; a capture asked for since is drawn from the frame as it stands now.
+        if (!backendRef->framesSeen()) return;
+        paintFrame(true);
+    }
+    if (!(beforePresent || recorder.changed())) return;
     // The window shows nothing rather than a blank frame while the boot scene passes through.
     if (!beforePresent && recorder.blankBeforeFirstPicture()) return;
     recorder.replay();
@@ -547,8 +566,8 @@ void Engine::frame(double deltaSeconds) {
     scheduler.resumeTimed(gameTime, frames);
     tweenRunner.update(frameDelta);
     lastFrameDrawn = false;
-    recorder.begin();
-    render();
+    framePainted = false;
+    if (backendRef->framesSeen()) paintFrame(false);
     runGui();
     // Drawn before the end-of-frame tasks, which may read the picture back.
     drawIfChanged();
@@ -557,6 +576,7 @@ void Engine::frame(double deltaSeconds) {
     if (beforePresent) beforePresent();
     if (lastFrameDrawn) backendRef->endFrame();
     recorder.finish();
+    paintedBefore = framePainted;
     flushDestroys();
     inFrame = false;
     if (!sceneManager.pending.empty()) switchScene(std::string(sceneManager.pending));

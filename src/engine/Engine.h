@@ -220,6 +220,9 @@ private:
     void runUpdates();
     void runGui();
     void render();
+    // The frame's draw calls: the scene's, then (when asked) the interface pass's and the overlays'.
+    void paintFrame(bool withGui);
+    void paintGui();
     void drawIfChanged();
     void destroyNow(SceneObject* o);
     void flushDestroys();
@@ -313,6 +316,9 @@ private:
     uint64_t frames = 0;
     uint64_t drawnFrames = 0;
     bool lastFrameDrawn = false;
+    // Whether this frame's and the last frame's draw calls were made (nobody may see them).
+    bool framePainted = false;
+    bool paintedBefore = false;
     uint64_t nextSerial = 1;
     bool building = false;
     bool inFrame = false;

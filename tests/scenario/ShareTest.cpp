@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "engine/Engine.h"
 #include "menu/ButtonManager.h"
 #include "menu/ScreenShot.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "scenario/ScenarioFixture.h"
 
 #ifdef HAMSTER_HAVE_SDL
@@ -86,6 +88,33 @@ TEST_F(ScenarioTest, APictureIsSharedWithThePetsNameAndTheCaptureItWrote) {
         EXPECT_TRUE(s["shown"]["buttons"]);
         EXPECT_TRUE(errorLogs(events("log")).empty());
     }
+}
+
+// The command line draws no frame nobody sees; the one it captures is the picture a run that draws
+// every frame captures, byte for byte.
+TEST_F(ScenarioTest, ACaptureOfARunThatDrawsNothingElseIsTheSamePicture) {
+#ifndef HAMSTER_HAVE_SDL
+    GTEST_SKIP() << "this build has no offscreen renderer to draw the capture";
+#endif
+    std::vector<std::string> pictures;
+    for (bool drawFrames : {true, false}) {
+        SCOPED_TRACE(drawFrames ? "every frame drawn" : "only the captured frame drawn");
+        driver.reset();
+        std::filesystem::remove_all(dir);
+        DriverOptions o = gameOptions();
+        o.drawFrames = drawFrames;
+        launchWith(o);
+        run(kFirstLaunchFrames);
+        answerAll();
+        const int presentedBefore = driver->backend().framesPresented();
+        run("wait 2\n" + kTakePicture + "frames 1");
+        ASSERT_EQ(events("capture").size(), 1u) << lastError();
+        if (!drawFrames) EXPECT_EQ(driver->backend().framesPresented() - presentedBefore, 1) << "the captured frame alone";
+        std::ifstream in(dir / "screenShotNormal.png", std::ios::binary);
+        pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_GT(pictures.back().size(), 1000u);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the two captures differ";
 }
 
 TEST_F(ScenarioTest, AFailedCaptureSharesTheTextAloneAndSaysWhy) {

@@ -86,6 +86,9 @@ public:
     virtual void setDamage(const Rect& /*pixels*/) {}
     // False for a backend that has no use for setDamage, which spares the engine working it out.
     virtual bool wantsDamage() const { return true; }
+    // False while nobody looks at the frames (a headless run that streams its events): the engine
+    // then makes no draw calls for a frame, except one that a capture has been asked for in.
+    virtual bool framesSeen() const { return true; }
     // Clips the following draws; their coordinates stay absolute screen pixels.
     virtual void setViewport(const Rect& pixels) = 0;
     virtual void clear(Color color) = 0;                     // fills the current viewport

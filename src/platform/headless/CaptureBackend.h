@@ -47,6 +47,8 @@ public:
 
     // The recording is whole, and so is a captured frame.
     bool wantsDamage() const override { return false; }
+    // A frame a capture was asked for is drawn even when nobody looks at the others.
+    bool framesSeen() const override { return captureAsked || inner.framesSeen(); }
     void beginFrame() override;
     void setViewport(const Rect& pixels) override;
     void clear(Color color) override;

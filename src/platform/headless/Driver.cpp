@@ -172,6 +172,7 @@ bool Driver::launch() {
     platformBundle->dialogAds = houseAds.get();
 
     headless = std::make_unique<HeadlessBackend>();
+    headless->setFramesSeen(options.drawFrames);
     headless->emit = [this](const char* kind, const std::string& name, double volume) { emitSound(kind, name, volume); };
     capturing = std::make_unique<CaptureBackend>(*headless, options.offscreenRenderer);
     capturing->onCapture = [this](const std::string& path) { emit("capture", Json{{"path", path}}); };

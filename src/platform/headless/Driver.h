@@ -52,6 +52,9 @@ struct DriverOptions {
     // Whether events() keeps every event, for in-process callers that read them back; the command
     // line streams them and turns this off, so that memory does not grow with the run.
     bool keepEvents = true;
+    // Whether every frame's draw calls are made, for in-process callers that read them back; the
+    // command line turns it off, as nobody sees its frames. A frame that is captured is drawn either way.
+    bool drawFrames = true;
     // Draws the frames that are captured; without it a screenshot fails (and says so).
     std::function<std::unique_ptr<Backend>(int width, int height)> offscreenRenderer;
 };

@@ -22,6 +22,9 @@ public:
 
     // Every frame drawn is recorded whole.
     bool wantsDamage() const override { return false; }
+    // Seen unless told otherwise: tests read the calls back.
+    bool framesSeen() const override { return seen; }
+    void setFramesSeen(bool on) { seen = on; }
     void beginFrame() override;
     void setViewport(const Rect& pixels) override {
         settle();
@@ -69,4 +72,5 @@ private:
     TextureTable<Texture> textures;
     TextureId nextTexture = 1;
     int presented = 0;
+    bool seen = true;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,17 @@ public:
     }
 };
 
+// Makes the frames of its backend seen from its GUI pass on, as a capture asked for there does.
+class SeenFromGui : public Behaviour<SeenFromGui> {
+public:
+    TestBackend* backend = nullptr;
+    bool armed = false;
+    void onGui() override {
+        if (armed) backend->setFramesSeen(true);
+        armed = false;
+    }
+};
+
 // A small scene with one of every kind of drawing, left still once it has settled.
 struct Scene {
     TestWorld world;
@@ -46,6 +59,7 @@ struct Scene {
     FadeTween* fade = nullptr;
     UiInputField* field = nullptr;
     GuiLabel* gui = nullptr;
+    SeenFromGui* seenFromGui = nullptr;
 
     Scene() {
         Engine& e = world.engine;
@@ -75,6 +89,8 @@ struct Scene {
         f->addComponent<RectTransform>()->setAnchored({0.5f, 0.2f}, {0, 0}, {300, 60});
         field = f->addComponent<UiInputField>();
         gui = e.createObject("Gui")->addComponent<GuiLabel>();
+        seenFromGui = e.createObject("Seen")->addComponent<SeenFromGui>();
+        seenFromGui->backend = &world.backend;
         world.frames(3, kStep);
     }
     int drawnOver(int frames) {
@@ -192,6 +208,49 @@ TEST(Redraw, ADialogIsDrawnWhenItOpensAndWhenItCloses) {
     ASSERT_TRUE(s.dialogs.answer(DialogQueue::Answer::Positive));
     EXPECT_EQ(s.drawnOver(1), 1);
     EXPECT_EQ(s.drawnOver(60), 0);
+}
+
+// The picture on screen in words: texture ids differ between backends that made them in another order.
+std::vector<std::string> described(const TestBackend& b) {
+    std::vector<std::string> out;
+    for (const DrawCall& c : b.frameCalls()) {
+        char geometry[160];
+        std::snprintf(geometry, sizeof geometry, " %g,%g %gx%g in %g,%g %gx%g rgba %g %g %g %g turned %g %d%d", c.rect.x,
+                      c.rect.y, c.rect.width, c.rect.height, c.clip.x, c.clip.y, c.clip.width, c.clip.height, c.color.r,
+                      c.color.g, c.color.b, c.color.a, c.angle, c.flipX, c.flipY);
+        out.push_back(std::to_string(int(c.kind)) + " " + (c.texture ? b.textureName(c.texture) : "") + geometry);
+    }
+    return out;
+}
+
+// Frames nobody sees (a command-line run) make no draw calls; a frame that becomes seen, as one a
+// capture is asked for in, shows what a seen run shows, whether that was asked before the frame or
+// from its GUI pass.
+TEST(Redraw, FramesNobodySeesAreNotDrawnAndASeenOneIsWhole) {
+    for (bool fromGui : {false, true}) {
+        SCOPED_TRACE(fromGui ? "seen from the GUI pass" : "seen from the frame's start");
+        Scene seen, unseen;
+        unseen.world.backend.setFramesSeen(false);
+        for (Scene* s : {&seen, &unseen}) {
+            s->pet->transform.localPosition.x += 0.5f;
+            s->label->text = "Day 2";
+            s->gui->text = "Music 1";
+            s->animator->setTrigger("Sleep");
+        }
+        seen.drawnOver(30);
+        EXPECT_EQ(unseen.drawnOver(30), 0);
+        EXPECT_EQ(std::count(unseen.world.backend.renderedTexts.begin(), unseen.world.backend.renderedTexts.end(), "Day 2"), 0)
+            << "nothing is made for a picture nobody sees";
+
+        if (fromGui) unseen.seenFromGui->armed = true;
+        else unseen.world.backend.setFramesSeen(true);
+        seen.drawnOver(1);
+        EXPECT_EQ(unseen.drawnOver(1), 1);
+        EXPECT_EQ(described(unseen.world.backend), described(seen.world.backend));
+
+        unseen.world.backend.setFramesSeen(false);
+        EXPECT_EQ(unseen.drawnOver(60), 0) << "the sleep animation goes on unseen";
+    }
 }
 
 TEST(Redraw, ATextureReleasedWhileAFrameIsKeptLivesUntilTheFrameIsDone) {
