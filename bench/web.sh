@@ -14,27 +14,10 @@ web=$(realpath "${1:-$repo/build-web/web}")
 server_bin=$(realpath "${2:-$repo/build/server/notice-server}")
 [ -f "$web/index.html" ] || { echo "web.sh: no web game at $web (scripts/build-web)" >&2; exit 1; }
 [ -x "$server_bin" ] || { echo "web.sh: no notice server at $server_bin" >&2; exit 1; }
-[ -d "$repo/tests/web/node_modules/playwright-core" ] || (cd "$repo/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/web-bench.XXXXXX")
-server_pid=
-finish() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null && wait "$server_pid" 2> /dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
+. "$repo/bench/lib/web_server.sh"
+web_bench_setup web-bench
 cp -r "$web" "$work/web"
-cp -r "$repo/bench/web-bare" "$work/web/bare"
-"$server_bin" serve --listen 127.0.0.1:0 --store "sqlite:$work/store.sqlite3" --web-root "$work/web" \
-  > "$work/first-line" 2> "$work/server.log" &
-server_pid=$!
-url=
-for _ in $(seq 1 500); do
-  url=$(sed -n '1s/^listening on //p' "$work/first-line")
-  [ -n "$url" ] && break
-  sleep 0.01
-done
-[ -n "$url" ] || { cat "$work/server.log" >&2; exit 1; }
+web_bench_serve "$server_bin"
 echo "web game: $(du -sb "$web/hamster.wasm" | cut -f1) bytes of wasm, $(du -sb "$web/hamster.js" | cut -f1) of JavaScript (uncompressed)" >&2
 if [ -n "$profile" ]; then
   node "$repo/bench/web_profile.mjs" "$url" "${3:-1}"
