@@ -12,7 +12,7 @@ file(GLOB WEB_HEADLESS_SRC CONFIGURE_DEPENDS src/platform/headless/*.cpp)
 list(REMOVE_ITEM WEB_HEADLESS_SRC ${CMAKE_SOURCE_DIR}/src/platform/headless/ZoneRules.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/DriverServices.cpp)
 set(WEB_SHARED_SRC src/platform/DialogQueue.cpp src/platform/NotificationService.cpp src/platform/UrlOpener.cpp)
-foreach(name DialogOverlay SettingsNotice HouseAdClient HouseAdBanner HouseAdInterstitial HouseAdLoader PngSize SharePanel)
+foreach(name DialogOverlay SettingsNotice HouseAdClient HouseAdBanner HouseAdInterstitial HouseAdLoader PngSize FileBytes SharePanel)
   list(APPEND WEB_SHARED_SRC src/platform/desktop/${name}.cpp)
 endforeach()
 add_library(hamster_web STATIC ${WEB_SRC} ${WEB_HEADLESS_SRC} ${WEB_SHARED_SRC})

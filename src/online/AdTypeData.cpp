@@ -1,5 +1,7 @@
 #include "online/AdTypeData.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -26,10 +28,20 @@ std::optional<AdTypeData> AdTypeData::FromJson(const std::string& text) {
 }
 
 std::string AdTypeData::ToJson() const {
-    nlohmann::ordered_json j{{"banner_type", banner_type},
-                             {"inst_type", inst_type},
-                             {"videoad_type", videoad_type},
-                             {"nativead_type", nativead_type},
-                             {"dialogad_type", dialogad_type}};
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Written member by member in the record's order: an ordered JSON object for one log line
+    // would bring a second copy of the JSON library's code into the browser's module.
+    const std::pair<const char*, const std::string*> fields[] = {{"banner_type", &banner_type},
+                                                                 {"inst_type", &inst_type},
+                                                                 {"videoad_type", &videoad_type},
+                                                                 {"nativead_type", &nativead_type},
+                                                                 {"dialogad_type", &dialogad_type}};
+    std::string out = "{";
+    for (const auto& [name, value] : fields) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        out += Json(*value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    return out + "}";
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "platform/HttpClient.h"
 #include "platform/UrlOpener.h"
+#include "platform/desktop/FileBytes.h"
 #include "platform/desktop/PngSize.h"
 
 namespace {
@@ -90,12 +90,9 @@ std::optional<std::string> HouseAdLoader::keep(const std::string& id, const std:
     const std::string path = services.folder + "/house-ad-" + id + ".png";
     // Written beside and renamed, so a picture being drawn is never half a file.
     const std::string part = path + ".part-" + std::to_string(::getpid());
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-            fs::remove(part, ec);
-            return std::nullopt;
-        }
+    if (!FileBytes::write(part, bytes)) {
+        fs::remove(part, ec);
+        return std::nullopt;
     }
     fs::rename(part, path, ec);
     if (ec) {

@@ -1,7 +1,8 @@
 #include "platform/desktop/PngSize.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "platform/desktop/FileBytes.h"
 
 std::optional<std::pair<int, int>> PngSize::ofBytes(const std::string& bytes) {
     if (bytes.size() < 24) return std::nullopt;
@@ -15,8 +16,7 @@ std::optional<std::pair<int, int>> PngSize::ofBytes(const std::string& bytes) {
 }
 
 std::optional<std::pair<int, int>> PngSize::ofFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(24, '\0');
-    if (!in.read(head.data(), std::streamsize(head.size()))) return std::nullopt;
-    return ofBytes(head);
+    auto head = FileBytes::head(path, 24);
+    if (!head) return std::nullopt;
+    return ofBytes(*head);
 }

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Debug.h"
 #include "engine/ui/LineBreaker.h"
 #include "platform/DeviceClock.h"
+#include "platform/desktop/FileBytes.h"
 #include "platform/desktop/OverlayDrawing.h"
 #include "platform/desktop/PngSize.h"
 
@@ -144,7 +144,7 @@ void SharePanel::savePicture() {
     std::string path;
     if (!folder.empty() && !ec) {
         path = folder + "/" + datedName(folder);
-        std::filesystem::copy_file(imagePath, path, std::filesystem::copy_options::none, ec);
+        ec = FileBytes::copyToNew(imagePath, path);
     }
     if (folder.empty() || ec) {
         Debug::logError("could not save the picture in " + folder + ": " + (ec ? ec.message() : "no Pictures folder"));

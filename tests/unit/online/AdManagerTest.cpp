@@ -1,3 +1,4 @@
+#include "online/AdTypeData.h"
 #include "online/AdmobBanner.h"
 #include "online/AdmobInterstitial.h"
 #include "unit/online/AdsFixture.h"
@@ -93,6 +94,20 @@ TEST_F(AdManagerTest, ShowInstShowsOnEveryPerCountthCallAndCountsOverlappingCall
     EXPECT_EQ(count("overlay"), 3u);
     run("wait 2.2");
     EXPECT_EQ(count("interstitial.show"), 2u);
+}
+
+TEST(AdTypeDataTest, ItsLogLineKeepsTheRecordsOrderAndReadsBackTheSame) {
+    AdTypeData d;
+    d.inst_type = "ma\"io\\";
+    d.dialogad_type = "";
+    d.nativead_type = "広告\n";
+    EXPECT_EQ(d.ToJson(), R"({"banner_type":"admob","inst_type":"ma\"io\\","videoad_type":"applovin",)"
+                          R"("nativead_type":"広告\n","dialogad_type":""})");
+    auto back = AdTypeData::FromJson(d.ToJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->inst_type, d.inst_type);
+    EXPECT_EQ(back->nativead_type, d.nativead_type);
+    EXPECT_EQ(back->dialogad_type, "");
 }
 
 TEST_F(AdManagerTest, ShowInstBeforeTheConfigurationShowsOnlyTheCover) {
