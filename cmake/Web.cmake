@@ -78,24 +78,44 @@ endfunction()
 hamster_web_module(hamster hamster src/app/web/main.cpp)
 hamster_web_module(hamster_test hamster-test src/app/web/test_main.cpp src/platform/web/WebHttpProbe.cpp)
 
-# The pictures of the main scene's first screen (the cage, the status chips, the button row and a
-# new pet's first steps) are fetched by the page itself while the module downloads and compiles,
+# The pictures of the main scene's first screen (the cage, the status chips, the button row and the
+# pet's first poses) are fetched by the page itself while the module downloads and compiles,
 # so that the game's first frame already shows them. Only these: every sprite costs the page's
 # main thread its parsing, and 30 of them made the first frame later than they saved.
-set(WEB_FIRST_SCREEN bg_cage food water_drop btn_food btn_water btn_picture btn_watch btn_menu
-    hamster_walk_0 hamster_walk_1)
-set(WEB_PICTURES "")
-foreach(name ${WEB_FIRST_SCREEN})
+set(WEB_FIRST_SCREEN bg_cage food water_drop btn_food btn_water btn_picture btn_watch btn_menu)
+# And the pet's, in its coat, which the page reads from the game's store: a returning pet starts
+# walking or, one start in ten, asleep.
+set(WEB_PET_FIRST_FRAMES hamster_walk_0 hamster_walk_1 hamster_sleep_0)
+# Each list a JavaScript one for the page: 'a', 'b'.
+function(web_js_list out prefix suffix)
+  set(list "")
+  foreach(name ${ARGN})
+    string(APPEND list "'${prefix}${name}${suffix}', ")
+  endforeach()
+  string(REGEX REPLACE ", $" "" list "${list}")
+  set(${out} "${list}" PARENT_SCOPE)
+endfunction()
+foreach(name ${WEB_FIRST_SCREEN} ${WEB_PET_FIRST_FRAMES})
   if(NOT "sprites/${name}.svg" IN_LIST ASSET_FILES)
     message(FATAL_ERROR "the first screen's picture sprites/${name}.svg is not among the assets")
   endif()
-  string(APPEND WEB_PICTURES "'assets/sprites/${name}.svg', ")
 endforeach()
-string(REGEX REPLACE ", $" "" WEB_PICTURES "${WEB_PICTURES}")
+web_js_list(WEB_PICTURES "assets/sprites/" ".svg" ${WEB_FIRST_SCREEN})
+web_js_list(WEB_PET_FIRST "" "" ${WEB_PET_FIRST_FRAMES})
+# Every frame of the pet, which the canvas fetches once its first is asked for, so that a pose
+# shown for the first time is not left out of its frame while it comes.
+string(REPLACE ".svg" "" pet_frame_names "${PET_FRAMES}")
+web_js_list(WEB_PET_FRAMES "" "" ${pet_frame_names})
+set(WEB_PET_COATS "")
+foreach(kind ${PET_COAT_KINDS})
+  string(APPEND WEB_PET_COATS "'${kind}': 'coat_${kind}/', ")
+endforeach()
+string(REGEX REPLACE ", $" "" WEB_PET_COATS "${WEB_PET_COATS}")
 
 # The page names every file under its version, so it is made once the module is linked and the
 # assets are made, and again whenever one of them changes.
-file(WRITE ${WEB_GENERATED}/WebPageInputs.cmake.new "set(WEB_PICTURES \"${WEB_PICTURES}\")\nset(WEB_ASSETS \"${WEB_ASSET_PATHS}\")\n")
+file(WRITE ${WEB_GENERATED}/WebPageInputs.cmake.new "set(WEB_PICTURES \"${WEB_PICTURES}\")\nset(WEB_ASSETS \"${WEB_ASSET_PATHS}\")\n"
+     "set(WEB_PET_FIRST \"${WEB_PET_FIRST}\")\nset(WEB_PET_FRAMES \"${WEB_PET_FRAMES}\")\nset(WEB_PET_COATS \"${WEB_PET_COATS}\")\n")
 file(COPY_FILE ${WEB_GENERATED}/WebPageInputs.cmake.new ${WEB_GENERATED}/WebPageInputs.cmake ONLY_IF_DIFFERENT)
 set(WEB_ASSET_FULL_PATHS)
 foreach(rel ${WEB_ASSET_PATHS})

@@ -1,7 +1,8 @@
 # Writes the web game's page (cmake -P, after the module is linked and the assets are made): the
 # template with every file the page and the game ask for named under its version, the start of
 # the SHA-256 of its bytes, which the notice server checks before it lets the browser keep it.
-#   -DTEMPLATE=index.html -DWEB_DIR=folder -DINPUTS=WebPageInputs.cmake (WEB_PICTURES, WEB_ASSETS)
+#   -DTEMPLATE=index.html -DWEB_DIR=folder -DINPUTS=WebPageInputs.cmake (WEB_PICTURES, WEB_ASSETS,
+#   WEB_PET_FIRST, WEB_PET_FRAMES, WEB_PET_COATS)
 include(${INPUTS})
 
 function(web_version file out)

@@ -139,6 +139,41 @@ test('the first screen\'s pictures are fetched once, by the page, and a frame sh
   }
 });
 
+test('a returning pet in another coat is in every frame: its first poses come with the page, the rest before they are shown', async () => {
+  const { context, page, errors } = await phonePage();
+  // Every frame after the first whole one that left out a picture the canvas had not got yet (the
+  // first may wait for one on a slow machine).
+  await page.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.framesWithout = [];
+    window.requestAnimationFrame = (f) => raf((t) => {
+      const after = window.hamsterWholeFrameMs !== undefined, before = after ? HamsterCanvas.framesDrawn : 0;
+      try { return f(t); } finally {
+        if (after && before !== HamsterCanvas.framesDrawn && HamsterCanvas.missing) {
+          window.framesWithout.push([...HamsterCanvas.images].filter(([, img]) => !img.complete).map(([url]) => url).join(' '));
+        }
+      }
+    });
+  });
+  await page.goto(`${origin}/index.html`);
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  await page.evaluate(() => localStorage.setItem('hamster/playerType', 'i:3'));
+  await page.reload();
+  await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  const early = await page.evaluate(() => [...window.hamsterPictures.keys()]);
+  // Long enough for the pet to stop in a pose of its own and (a start in ten) to turn in its sleep.
+  await page.waitForTimeout(9000);
+  const without = await page.evaluate(() => window.framesWithout);
+  await context.close();
+  assert.deepEqual(errors, []);
+  // A returning pet starts walking or, a start in ten, asleep: both first frames come with the page.
+  for (const frame of ['hamster_walk_0', 'hamster_walk_1', 'hamster_sleep_0']) {
+    assert.ok(early.includes(`assets/sprites/coat_3/${frame}.svg`), `${frame}: ${early.join(' ')}`);
+  }
+  assert.ok(!early.some((url) => /sprites\/hamster_/.test(url)), early.join(' '));
+  assert.deepEqual(without, [], 'frames drawn without a picture');
+});
+
 test('a returning player\'s module, script and pictures come from the browser\'s cache without asking again', async () => {
   const { context, page, errors } = await phonePage();
   const files = () => page.evaluate(() => performance.getEntriesByType('resource')
@@ -146,6 +181,8 @@ test('a returning player\'s module, script and pictures come from the browser\'s
     .map((r) => ({ url: new URL(r.name), fromServer: r.transferSize > 0 })));
   await page.goto(`${origin}/index.html`);
   await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
+  // The pet's other frames, fetched after its first.
+  await page.waitForFunction(() => [...HamsterCanvas.images.values()].every((img) => img.complete), null, { timeout: 30000 });
   const first = await files();
   await page.reload();
   await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
@@ -153,8 +190,8 @@ test('a returning player\'s module, script and pictures come from the browser\'s
   const versions = await page.evaluate(() => window.hamsterVersions);
   await context.close();
   assert.deepEqual(errors, []);
-  // The pet's state at launch is drawn at random, so a reload may show a sprite the first visit
-  // never needed (one launch in ten the pet is asleep): that one alone comes from the server.
+  // A file the reload asks for that the first visit never did (none, today) alone comes from the
+  // server.
   const seen = new Set(first.map((f) => f.url.pathname));
   for (const [name, list] of [['first visit', first], ['reload', again]]) {
     assert.ok(list.length >= 3, `${name}: ${list.length} files`);

@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     // Made in init(): a library's members are copied into the output as source, and a Map is not.
     textures: null,        // id -> {image} | {canvas}
     images: null,          // url -> Image, one for every picture file
+    petFolders: null,      // the folders whose pet frames are fetched
     nextId: 1,
     lost: false,           // what the canvas showed is gone (resized, or a picture arrived late)
     framesDrawn: 0,        // frames the canvas was drawn in, for the page's tests
@@ -25,6 +26,7 @@ mergeInto(LibraryManager.library, {
       c.textures = new Map();
       c.images = new Map();
       c.tinted = new Map();
+      c.petFolders = new Set();
       c.canvas = document.getElementById('canvas');
       c.ctx = c.canvas.getContext('2d', {alpha: false});
       c.measure = document.createElement('canvas').getContext('2d');
@@ -59,6 +61,7 @@ mergeInto(LibraryManager.library, {
     image: function(url) {
       var c = HamsterCanvas, img = c.images.get(url);
       if (img) return img;
+      c.fetchPetFrames(url);
       var early = window.hamsterPictures && window.hamsterPictures.get(url);
       var failed = function() { console.error('could not load picture ' + url); };
       if (early && early.complete) {
@@ -73,6 +76,18 @@ mergeInto(LibraryManager.library, {
       if (!early) img.src = c.versioned(url);
       c.images.set(url, img);
       return img;
+    },
+    // Once a frame of the pet is asked for, every other frame of its coat is fetched: a pose the
+    // game shows for the first time would otherwise be left out of its frame while it came.
+    fetchPetFrames: function(url) {
+      var c = HamsterCanvas, pet = window.hamsterPet;
+      var m = pet && /^(assets\/sprites\/(?:[^\/]+\/)?)([^\/]+)\.svg$/.exec(url);
+      if (!m || c.petFolders.has(m[1]) || pet.frames.indexOf(m[2]) < 0) return;
+      c.petFolders.add(m[1]);
+      // After the frame that asked, whose own pictures come first.
+      setTimeout(function() {
+        pet.frames.forEach(function(frame) { c.image(m[1] + frame + '.svg'); });
+      }, 0);
     },
     source: function(id) {
       var t = HamsterCanvas.textures.get(id);
