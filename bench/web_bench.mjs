@@ -50,7 +50,11 @@ async function start(url, mark) {
     firstPicture: m === 'hamsterFirstFrameMs' ? window.hamsterFirstPictureMs : window[m],
     wholeFrame: m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m],
     pictures: Math.max(0, ...performance.getEntriesByType('resource').filter((r) => /\.svg(\?|$)/.test(r.name)).map((r) => r.responseEnd)),
-    svgs: performance.getEntriesByType('resource').filter((r) => /\.svg(\?|$)/.test(r.name)).map((r) => new URL(r.name).pathname),
+    // The first screen's, for the bare page: those asked for before the frame that showed them all
+    // (the game fetches the pet's other poses after it).
+    svgs: performance.getEntriesByType('resource')
+      .filter((r) => /\.svg(\?|$)/.test(r.name) && r.startTime <= (m === 'hamsterFirstFrameMs' ? window.hamsterWholeFrameMs : window[m]))
+      .map((r) => new URL(r.name).pathname),
   }), mark);
   if (t.firstFrame === undefined) throw new Error(`${url}: no first frame within 3 s`);
   t.bytes = bytes;
