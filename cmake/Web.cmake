@@ -106,6 +106,18 @@ web_js_list(WEB_PET_FIRST "" "" ${WEB_PET_FIRST_FRAMES})
 # shown for the first time is not left out of its frame while it comes.
 string(REPLACE ".svg" "" pet_frame_names "${PET_FRAMES}")
 web_js_list(WEB_PET_FRAMES "" "" ${pet_frame_names})
+# And the rest of the sprites folder's pictures, which the canvas fetches after the first whole
+# frame, so that a screen shown for the first time (the menu, a tap's spark) is whole.
+set(later_names "")
+foreach(rel ${ASSET_FILES})
+  if(rel MATCHES "^sprites/([^/]+)\\.svg$")
+    set(name ${CMAKE_MATCH_1})
+    if(NOT name IN_LIST WEB_FIRST_SCREEN AND NOT "${name}.svg" IN_LIST PET_FRAMES)
+      list(APPEND later_names ${name})
+    endif()
+  endif()
+endforeach()
+web_js_list(WEB_PICTURES_LATER "assets/sprites/" ".svg" ${later_names})
 set(WEB_PET_COATS "")
 foreach(kind ${PET_COAT_KINDS})
   string(APPEND WEB_PET_COATS "'${kind}': 'coat_${kind}/', ")
@@ -115,7 +127,8 @@ string(REGEX REPLACE ", $" "" WEB_PET_COATS "${WEB_PET_COATS}")
 # The page names every file under its version, so it is made once the module is linked and the
 # assets are made, and again whenever one of them changes.
 file(WRITE ${WEB_GENERATED}/WebPageInputs.cmake.new "set(WEB_PICTURES \"${WEB_PICTURES}\")\nset(WEB_ASSETS \"${WEB_ASSET_PATHS}\")\n"
-     "set(WEB_PET_FIRST \"${WEB_PET_FIRST}\")\nset(WEB_PET_FRAMES \"${WEB_PET_FRAMES}\")\nset(WEB_PET_COATS \"${WEB_PET_COATS}\")\n")
+     "set(WEB_PET_FIRST \"${WEB_PET_FIRST}\")\nset(WEB_PET_FRAMES \"${WEB_PET_FRAMES}\")\nset(WEB_PET_COATS \"${WEB_PET_COATS}\")\n"
+     "set(WEB_PICTURES_LATER \"${WEB_PICTURES_LATER}\")\n")
 file(COPY_FILE ${WEB_GENERATED}/WebPageInputs.cmake.new ${WEB_GENERATED}/WebPageInputs.cmake ONLY_IF_DIFFERENT)
 set(WEB_ASSET_FULL_PATHS)
 foreach(rel ${WEB_ASSET_PATHS})

@@ -2,7 +2,7 @@
 # template with every file the page and the game ask for named under its version, the start of
 # the SHA-256 of its bytes, which the notice server checks before it lets the browser keep it.
 #   -DTEMPLATE=index.html -DWEB_DIR=folder -DINPUTS=WebPageInputs.cmake (WEB_PICTURES, WEB_ASSETS,
-#   WEB_PET_FIRST, WEB_PET_FRAMES, WEB_PET_COATS)
+#   WEB_PET_FIRST, WEB_PET_FRAMES, WEB_PET_COATS, WEB_PICTURES_LATER)
 include(${INPUTS})
 
 function(web_version file out)

@@ -10,6 +10,8 @@ int hamsterCanvasTakeLost();
 // 1 when the last frame drew the whole canvas with every picture it asked for (none was still on
 // its way).
 int hamsterCanvasFrameWhole();
+// Fetches the pictures no first screen shows, when the page is idle.
+void hamsterCanvasFetchLater();
 void hamsterCanvasSafeInsets(int* topRightBottomLeft);
 int hamsterPictureLoad(const char* path);
 int hamsterTextMeasure(const char* text, int size, int bold);

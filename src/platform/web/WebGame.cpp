@@ -73,6 +73,7 @@ void markFrame(RunningGame& g) {
     if (!g.wholeFrameTold && hamsterCanvasFrameWhole()) {
         g.wholeFrameTold = true;
         tellWholeFrame();
+        hamsterCanvasFetchLater();
     }
 }
 

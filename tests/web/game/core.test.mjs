@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, outputDir as outDir, phone, server } from '../lib/harness.mjs';
+import { at, positiveButton, tap } from '../lib/game.mjs';
 
 const hamster = process.env.HAMSTER_BINARY;
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -139,7 +140,7 @@ test('the first screen\'s pictures are fetched once, by the page, and a frame sh
   }
 });
 
-test('a returning pet in another coat is in every frame: its first poses come with the page, the rest before they are shown', async () => {
+test('a returning player\'s frames are whole: the pet in its own coat and its poses, the first tap\'s spark, the menu opened the first time', async () => {
   const { context, page, errors } = await phonePage();
   // Every frame after the first whole one that left out a picture the canvas had not got yet (the
   // first may wait for one on a slow machine).
@@ -163,6 +164,12 @@ test('a returning pet in another coat is in every frame: its first poses come wi
   const early = await page.evaluate(() => [...window.hamsterPictures.keys()]);
   // Long enough for the pet to stop in a pose of its own and (a start in ten) to turn in its sleep.
   await page.waitForTimeout(9000);
+  const ok = await positiveButton(page);   // the growth report of every start
+  assert.ok(ok, 'the growth report is open');
+  await tap(page, ok, 800);
+  await tap(page, at.menu, 1500);
+  assert.ok(await positiveButton(page) === null && (await page.evaluate(() => HamsterCanvas.images.has('assets/sprites/menu_button.svg'))),
+            'the menu is open');
   const without = await page.evaluate(() => window.framesWithout);
   await context.close();
   assert.deepEqual(errors, []);
@@ -181,8 +188,9 @@ test('a returning player\'s module, script and pictures come from the browser\'s
     .map((r) => ({ url: new URL(r.name), fromServer: r.transferSize > 0 })));
   await page.goto(`${origin}/index.html`);
   await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });
-  // The pet's other frames, fetched after its first.
-  await page.waitForFunction(() => [...HamsterCanvas.images.values()].every((img) => img.complete), null, { timeout: 30000 });
+  // The pet's other frames and the game's other pictures, fetched after the first screen.
+  await page.waitForFunction(() => window.hamsterPicturesLater.every((url) => HamsterCanvas.images.has(url))
+                                   && [...HamsterCanvas.images.values()].every((img) => img.complete), null, { timeout: 30000 });
   const first = await files();
   await page.reload();
   await page.waitForFunction(() => window.hamsterWholeFrameMs !== undefined, null, { timeout: 30000 });

@@ -140,6 +140,14 @@ mergeInto(LibraryManager.library, {
   hamsterCanvasFrameWhole__deps: ['$HamsterCanvas'],
   hamsterCanvasFrameWhole: function() { return HamsterCanvas.wholeCanvas && !HamsterCanvas.missing ? 1 : 0; },
   // The notch and home-bar insets in canvas pixels: top, right, bottom, left into out[0..3].
+  // After the first frame with every picture, when the page is idle: the game's other pictures, so
+  // that a screen shown for the first time (the menu, a tap's spark) is not drawn without them.
+  hamsterCanvasFetchLater__deps: ['$HamsterCanvas'],
+  hamsterCanvasFetchLater: function() {
+    var later = function() { (window.hamsterPicturesLater || []).forEach(function(url) { HamsterCanvas.image(url); }); };
+    if (window.requestIdleCallback) window.requestIdleCallback(later, {timeout: 1000});
+    else setTimeout(later, 0);
+  },
   hamsterCanvasSafeInsets__deps: ['$HamsterCanvas'],
   hamsterCanvasSafeInsets: function(out) {
     var probe = document.getElementById('safe-area');
