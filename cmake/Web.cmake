@@ -106,9 +106,13 @@ web_js_list(WEB_PET_FIRST "" "" ${WEB_PET_FIRST_FRAMES})
 # shown for the first time is not left out of its frame while it comes.
 string(REPLACE ".svg" "" pet_frame_names "${PET_FRAMES}")
 web_js_list(WEB_PET_FRAMES "" "" ${pet_frame_names})
-# And the rest of the sprites folder's pictures, which the canvas fetches after the first whole
-# frame, so that a screen shown for the first time (the menu, a tap's spark) is whole.
-set(later_names "")
+# And the rest of the sprites folder's pictures and the kind panel's picture of every coat, which
+# the canvas fetches after the first whole frame, so that a screen shown for the first time (the
+# menu, a tap's spark, the kind panel) is whole. (A coat's other frames come once it is worn.)
+set(later_names hamster_stay)
+foreach(kind ${PET_COAT_KINDS})
+  list(APPEND later_names coat_${kind}/hamster_stay)
+endforeach()
 foreach(rel ${ASSET_FILES})
   if(rel MATCHES "^sprites/([^/]+)\\.svg$")
     set(name ${CMAKE_MATCH_1})

@@ -140,7 +140,7 @@ test('the first screen\'s pictures are fetched once, by the page, and a frame sh
   }
 });
 
-test('a returning player\'s frames are whole: the pet in its own coat and its poses, the first tap\'s spark, the menu opened the first time', async () => {
+test('a returning player\'s frames are whole: the pet in its own coat and its poses, the first tap\'s spark, the menu and the kinds opened the first time', async () => {
   const { context, page, errors } = await phonePage();
   // Every frame after the first whole one that left out a picture the canvas had not got yet (the
   // first may wait for one on a slow machine).
@@ -170,6 +170,7 @@ test('a returning player\'s frames are whole: the pet in its own coat and its po
   await tap(page, at.menu, 1500);
   assert.ok(await positiveButton(page) === null && (await page.evaluate(() => HamsterCanvas.images.has('assets/sprites/menu_button.svg'))),
             'the menu is open');
+  await tap(page, at.menuKind, 1500);   // a picture of each kind
   const without = await page.evaluate(() => window.framesWithout);
   await context.close();
   assert.deepEqual(errors, []);

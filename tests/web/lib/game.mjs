@@ -7,7 +7,7 @@ export const playUrl = `${server.baseUrl}play/index.html`;
 // Where the game puts its controls on a 390x844 screen, in CSS pixels.
 export const at = {
   food: [43, 670], water: [119, 670], camera: [195, 670], menu: [345, 670],
-  menuName: [99, 315], menuShare: [99, 383], menuPolicy: [99, 519], menuEnterCode: [291, 587], menuClose: [195, 655],
+  menuName: [99, 315], menuKind: [291, 315], menuShare: [99, 383], menuPolicy: [99, 519], menuEnterCode: [291, 587], menuClose: [195, 655],
   panelField: [195, 415], panelOk: [267, 501],
   shareCopy: [111, 647], shareDownload: [278, 647], shareClose: [195, 701],
 };

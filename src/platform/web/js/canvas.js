@@ -58,10 +58,15 @@ mergeInto(LibraryManager.library, {
     url: function(path) { return path.replace(/^\/+/, ''); },
     // The address to fetch it at: under its version, which the browser keeps (see the page).
     versioned: function(url) { return window.hamsterVersioned ? window.hamsterVersioned(url) : url; },
+    // The picture the game asks for, and with a frame of the pet the rest of its coat's (the kind
+    // panel's picture of a coat may have come before, without them).
     image: function(url) {
+      HamsterCanvas.fetchPetFrames(url);
+      return HamsterCanvas.picture(url);
+    },
+    picture: function(url) {
       var c = HamsterCanvas, img = c.images.get(url);
       if (img) return img;
-      c.fetchPetFrames(url);
       var early = window.hamsterPictures && window.hamsterPictures.get(url);
       var failed = function() { console.error('could not load picture ' + url); };
       if (early && early.complete) {
@@ -144,7 +149,7 @@ mergeInto(LibraryManager.library, {
   // that a screen shown for the first time (the menu, a tap's spark) is not drawn without them.
   hamsterCanvasFetchLater__deps: ['$HamsterCanvas'],
   hamsterCanvasFetchLater: function() {
-    var later = function() { (window.hamsterPicturesLater || []).forEach(function(url) { HamsterCanvas.image(url); }); };
+    var later = function() { (window.hamsterPicturesLater || []).forEach(function(url) { HamsterCanvas.picture(url); }); };
     if (window.requestIdleCallback) window.requestIdleCallback(later, {timeout: 1000});
     else setTimeout(later, 0);
   },
