@@ -109,10 +109,14 @@ web_js_list(WEB_PET_FRAMES "" "" ${pet_frame_names})
 # And the rest of the sprites folder's pictures and the kind panel's picture of every coat, which
 # the canvas fetches after the first whole frame, so that a screen shown for the first time (the
 # menu, a tap's spark, the kind panel) is whole. (A coat's other frames come once it is worn.)
+# The page's map of the coats' folders, by kind, too.
 set(later_names hamster_stay)
+set(WEB_PET_COATS "")
 foreach(kind ${PET_COAT_KINDS})
   list(APPEND later_names coat_${kind}/hamster_stay)
+  string(APPEND WEB_PET_COATS "'${kind}': 'coat_${kind}/', ")
 endforeach()
+string(REGEX REPLACE ", $" "" WEB_PET_COATS "${WEB_PET_COATS}")
 foreach(rel ${ASSET_FILES})
   if(rel MATCHES "^sprites/([^/]+)\\.svg$")
     set(name ${CMAKE_MATCH_1})
@@ -122,11 +126,6 @@ foreach(rel ${ASSET_FILES})
   endif()
 endforeach()
 web_js_list(WEB_PICTURES_LATER "assets/sprites/" ".svg" ${later_names})
-set(WEB_PET_COATS "")
-foreach(kind ${PET_COAT_KINDS})
-  string(APPEND WEB_PET_COATS "'${kind}': 'coat_${kind}/', ")
-endforeach()
-string(REGEX REPLACE ", $" "" WEB_PET_COATS "${WEB_PET_COATS}")
 
 # The page names every file under its version, so it is made once the module is linked and the
 # assets are made, and again whenever one of them changes.

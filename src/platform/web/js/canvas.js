@@ -144,7 +144,6 @@ mergeInto(LibraryManager.library, {
   hamsterCanvasTakeLost: function() { var l = HamsterCanvas.lost; HamsterCanvas.lost = false; return l ? 1 : 0; },
   hamsterCanvasFrameWhole__deps: ['$HamsterCanvas'],
   hamsterCanvasFrameWhole: function() { return HamsterCanvas.wholeCanvas && !HamsterCanvas.missing ? 1 : 0; },
-  // The notch and home-bar insets in canvas pixels: top, right, bottom, left into out[0..3].
   // After the first frame with every picture, when the page is idle: the game's other pictures, so
   // that a screen shown for the first time (the menu, a tap's spark) is not drawn without them.
   hamsterCanvasFetchLater__deps: ['$HamsterCanvas'],
@@ -153,6 +152,7 @@ mergeInto(LibraryManager.library, {
     if (window.requestIdleCallback) window.requestIdleCallback(later, {timeout: 1000});
     else setTimeout(later, 0);
   },
+  // The notch and home-bar insets in canvas pixels: top, right, bottom, left into out[0..3].
   hamsterCanvasSafeInsets__deps: ['$HamsterCanvas'],
   hamsterCanvasSafeInsets: function(out) {
     var probe = document.getElementById('safe-area');
