@@ -91,7 +91,7 @@ mergeInto(LibraryManager.library, {
       c.petFolders.add(m[1]);
       // After the frame that asked, whose own pictures come first.
       setTimeout(function() {
-        pet.frames.forEach(function(frame) { c.image(m[1] + frame + '.svg'); });
+        pet.frames.forEach(function(frame) { c.picture(m[1] + frame + '.svg'); });
       }, 0);
     },
     source: function(id) {
