@@ -38,6 +38,10 @@ int hamsterAudioPlay(int clip, float volume, int loop);
 void hamsterAudioVolume(int channel, float volume);
 void hamsterAudioStop(int channel);
 // browser.js
+// A line for the page's console: kConsoleLine, kConsoleFrameLine (written in an animation frame) or
+// kConsoleError.
+enum { kConsoleLine = 0, kConsoleFrameLine = 1, kConsoleError = 2 };
+void hamsterConsoleLine(int kind, const char* text);
 double hamsterClockNowMs();
 int hamsterClockOffsetAt(double utcMs);
 int hamsterZoneKnown(const char* zone);

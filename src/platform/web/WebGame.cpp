@@ -42,6 +42,7 @@ struct RunningGame {
     bool pictureTold = false;
     bool firstFrameTold = false;
     bool wholeFrameTold = false;
+    bool inFrame = false;  // in an animation frame's callback
 };
 RunningGame* running = nullptr;
 
@@ -97,7 +98,9 @@ EM_BOOL tick(double nowMs, void*) {
     if (!g.pacer) g.pacer = std::make_unique<FramePacer>(step);
     const double elapsed = g.lastMs < 0 ? 0 : (nowMs - g.lastMs) / 1000.0;
     g.lastMs = nowMs;
+    g.inFrame = true;
     for (int n = g.pacer->due(elapsed); n > 0 && !g.quit; --n) runFrame(g, step);
+    g.inFrame = false;
     if (g.quit) {
         Debug::log("the game quit; frames run: " + std::to_string(g.engine->frameCount()) +
                    ", drawn: " + std::to_string(g.engine->framesDrawn()));
@@ -122,8 +125,9 @@ void WebGame::start(WebGameOptions options) {
     markAssets(g.options.assetFiles);
     Resources::setRoot(kAssetRoot);
     Debug::setSink([](Debug::Level level, const std::string& text) {
-        if (level == Debug::Level::Error) emscripten_log(EM_LOG_ERROR, "%s", text.c_str());
-        else emscripten_log(EM_LOG_CONSOLE, "%s", text.c_str());
+        const bool inFrame = running && running->inFrame;
+        hamsterConsoleLine(level == Debug::Level::Error ? kConsoleError : inFrame ? kConsoleFrameLine : kConsoleLine,
+                           text.c_str());
     });
 
     g.backend = std::make_unique<WebBackend>();

@@ -1,5 +1,5 @@
 // The browser's services the game asks for: the wall clock and its zone (Date, Intl), the
-// player's languages, the page's query, and the durable storage (localStorage).
+// player's languages, the page's query, the durable storage (localStorage) and the console.
 mergeInto(LibraryManager.library, {
   $HamsterZones: {
     formats: null,
@@ -29,6 +29,33 @@ mergeInto(LibraryManager.library, {
       var whole = Math.floor(ms / 1000) * 1000;
       return Math.round((local.getTime() - whole) / 1000);
     },
+  },
+
+  // The game's log lines. One written in an animation frame goes to the console in a task of its
+  // own after the frame, so that the frame is drawn without waiting for the console; any other
+  // line, and an error, goes at once, after the lines before it.
+  $HamsterConsole: {
+    lines: null,
+    flush: function() {
+      var lines = HamsterConsole.lines;
+      HamsterConsole.lines = null;
+      if (lines) lines.forEach(function(line) { console.log(line); });
+    },
+  },
+  hamsterConsoleLine__deps: ['$HamsterConsole'],
+  hamsterConsoleLine: function(kind, textPtr) {
+    var c = HamsterConsole, text = UTF8ToString(textPtr);
+    if (kind === 1) {
+      if (!c.lines) {
+        c.lines = [];
+        setTimeout(c.flush, 0);
+      }
+      c.lines.push(text);
+      return;
+    }
+    c.flush();
+    if (kind === 2) console.error(text);
+    else console.log(text);
   },
 
   hamsterClockNowMs: function() { return Date.now(); },

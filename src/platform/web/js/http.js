@@ -14,48 +14,54 @@ mergeInto(LibraryManager.library, {
       if (e && e.name === 'TypeError') return 'could not reach the server (' + e.message + ')';
       return String(e && e.message ? e.message : e);
     },
+    // Started in a task of its own (see hamsterHttpGet).
+    start: function(id, url, connectMs, totalMs, maxBytes) {
+      var h = HamsterHttp, abort = new AbortController(), over = false, head = null, total = null;
+      var finish = function(status, error, bytes) {
+        if (over) return;
+        over = true;
+        clearTimeout(head);
+        clearTimeout(total);
+        // A failure leaves nothing running: the connection and its body are dropped.
+        if (error) abort.abort();
+        h.finished(id, status, error, bytes || null);
+      };
+      head = setTimeout(function() { finish(-1, 'no reply within ' + connectMs + ' ms'); }, connectMs);
+      total = setTimeout(function() { finish(-1, 'timed out after ' + totalMs + ' ms'); }, totalMs);
+      fetch(url, {method: 'GET', redirect: 'manual', credentials: 'omit', cache: 'no-store', signal: abort.signal})
+        .then(function(response) {
+          clearTimeout(head);
+          if (response.type === 'opaqueredirect') return finish(-1, 'the server answered with a redirect, which is not followed');
+          var reader = response.body ? response.body.getReader() : null, parts = [], size = 0;
+          var joined = function() {
+            var bytes = new Uint8Array(size), at = 0;
+            parts.forEach(function(p) { bytes.set(p, at); at += p.length; });
+            return bytes;
+          };
+          var next = function() {
+            if (!reader) return finish(response.status, '', new Uint8Array(0));
+            return reader.read().then(function(r) {
+              if (over) return;
+              if (r.done) return finish(response.status, '', joined());
+              size += r.value.length;
+              if (size > maxBytes) return finish(-1, 'reply larger than ' + maxBytes + ' bytes');
+              parts.push(r.value);
+              return next();
+            });
+          };
+          return next();
+        })
+        .catch(function(e) { finish(-1, HamsterHttp.reason(e)); });
+    },
   },
 
+  // A request is set up after the task that asks for it, so that a frame which asks (the main
+  // scene's first, say) is drawn without waiting for it.
   hamsterHttpGet__deps: ['$HamsterHttp'],
   hamsterHttpGet: function(id, urlPtr, connectMs, totalMs, maxBytes) {
-    var h = HamsterHttp;
+    var h = HamsterHttp, url = UTF8ToString(urlPtr);
     if (!h.done) { h.done = []; h.forgotten = new Set(); }
-    var url = UTF8ToString(urlPtr), abort = new AbortController(), over = false, head = null, total = null;
-    var finish = function(status, error, bytes) {
-      if (over) return;
-      over = true;
-      clearTimeout(head);
-      clearTimeout(total);
-      // A failure leaves nothing running: the connection and its body are dropped.
-      if (error) abort.abort();
-      h.finished(id, status, error, bytes || null);
-    };
-    head = setTimeout(function() { finish(-1, 'no reply within ' + connectMs + ' ms'); }, connectMs);
-    total = setTimeout(function() { finish(-1, 'timed out after ' + totalMs + ' ms'); }, totalMs);
-    fetch(url, {method: 'GET', redirect: 'manual', credentials: 'omit', cache: 'no-store', signal: abort.signal})
-      .then(function(response) {
-        clearTimeout(head);
-        if (response.type === 'opaqueredirect') return finish(-1, 'the server answered with a redirect, which is not followed');
-        var reader = response.body ? response.body.getReader() : null, parts = [], size = 0;
-        var joined = function() {
-          var bytes = new Uint8Array(size), at = 0;
-          parts.forEach(function(p) { bytes.set(p, at); at += p.length; });
-          return bytes;
-        };
-        var next = function() {
-          if (!reader) return finish(response.status, '', new Uint8Array(0));
-          return reader.read().then(function(r) {
-            if (over) return;
-            if (r.done) return finish(response.status, '', joined());
-            size += r.value.length;
-            if (size > maxBytes) return finish(-1, 'reply larger than ' + maxBytes + ' bytes');
-            parts.push(r.value);
-            return next();
-          });
-        };
-        return next();
-      })
-      .catch(function(e) { finish(-1, HamsterHttp.reason(e)); });
+    setTimeout(function() { h.start(id, url, connectMs, totalMs, maxBytes); }, 0);
   },
 
   hamsterHttpTake__deps: ['$HamsterHttp', 'malloc'],
